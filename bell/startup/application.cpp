@@ -1,0 +1,136 @@
+#include "bell/startup/application.h"
+
+#include "bell/audio/embedded_resources.h"
+#include "bell/startup/command_line.h"
+#include "bell/startup/frm_liste.h"
+#include "bell/startup/process_start.h"
+#include "bell/startup/program_icon.h"
+#include "bell/startup/single_instance.h"
+#include "bell/store/database.h"
+#include "bell/store/delivered_database.h"
+#include "bell/store/institution.h"
+#include "bell/windows/frm_mesaj.h"
+#include "bell/windows/widget_message_service.h"
+#include "common/platform/clock.h"
+#include "common/platform/data_paths.h"
+#include "common/platform/event_log.h"
+#include "common/platform/process_table.h"
+#include "common/platform/settings_store.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLibraryInfo>
+#include <QProcessEnvironment>
+#include <QSystemTrayIcon>
+#include <QTranslator>
+#include <cstdio>
+
+namespace tanvolet {
+
+namespace {
+
+void printError(const QString& text)
+{
+    const QByteArray bytes = (text + u'\n').toUtf8();
+    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stderr);
+}
+
+bool hasVisibleScreen()
+{
+    const QString platform = QGuiApplication::platformName();
+    return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+}
+
+int failStart(const QString& text)
+{
+    printError(text);
+    if (hasVisibleScreen()) {
+        frmMesaj window;
+        window.Mesaj(text, 16, QStringLiteral("Hata"));
+    }
+    return 1;
+}
+
+} // namespace
+
+int runCreateDatabase(const CommandLine& line)
+{
+    const QString folder = resolveDataFolder(line.dataDir, QProcessEnvironment::systemEnvironment());
+    if (!QDir().mkpath(folder)) {
+        printError(QStringLiteral("Veri klasörü oluşturulamadı: %1").arg(folder));
+        return 1;
+    }
+    if (const QString problem = checkDataFolder(folder); !problem.isEmpty()) {
+        printError(problem);
+        return 1;
+    }
+    const QString path = QDir(folder).filePath(QString::fromLatin1(kDatabaseFileName));
+    const QStringList bells = EmbeddedResources(folder).writeDefaultBells();
+    QString error;
+    switch (createDeliveredDatabase(path, { bells.value(0), bells.value(1), bells.value(2) }, &error)) {
+    case CreateResult::Created:
+        std::printf("%s\n", qPrintable(QStringLiteral("Veritabanı oluşturuldu: %1").arg(path)));
+        return 0;
+    case CreateResult::AlreadyExists:
+        std::printf("%s\n", qPrintable(QStringLiteral("Veritabanı zaten var, değiştirilmedi: %1").arg(path)));
+        return 0;
+    case CreateResult::Failed:
+        break;
+    }
+    printError(error);
+    return 1;
+}
+
+int runBellProgram(const CommandLine& line)
+{
+    QApplication::setApplicationName(QStringLiteral("Tanvolet"));
+    QApplication::setWindowIcon(programIcon());
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    QTranslator qtTranslations;
+    if (qtTranslations.load(QLocale(QLocale::Turkish), QStringLiteral("qtbase"), QStringLiteral("_"),
+            QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(&qtTranslations);
+
+    const QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    const QString folder = resolveDataFolder(line.dataDir, env);
+    if (const QString problem = checkDataFolder(folder); !problem.isEmpty())
+        return failStart(problem);
+
+    SystemClock clock;
+    EventLog log(QDir(folder).filePath(QString::fromLatin1(kLogFolderName)), clock, true);
+
+    SingleInstance instance(folder);
+    if (!line.allowPrevInstance && !instance.acquire()) {
+        instance.askRunningToShow();
+        return 0;
+    }
+
+    Database db(QDir(folder).filePath(QString::fromLatin1(kDatabaseFileName)));
+    QString error;
+    if (!prepareDatabase(db, folder, log, &error)) {
+        log.write(QStringLiteral("start stopped: %1").arg(QString(error).replace(u'\n', u' ')));
+        return failStart(error);
+    }
+    EmbeddedResources resources(folder);
+    writeStartFiles(resources, log);
+    if (!ensureInstitutionRows(db))
+        log.write(QStringLiteral("institution rows not written: %1").arg(db.lastError()));
+
+    IniSettingsStore settings(IniSettingsStore::defaultFolder());
+    ProcProcessTable processes;
+    WidgetMessageService messages(resources, nullptr);
+    const bool trayAvailable = QSystemTrayIcon::isSystemTrayAvailable();
+    frmListe window({ db, settings, processes, log, clock, messages, resources }, trayAvailable);
+    QObject::connect(&window, &frmListe::programEnding, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+    QObject::connect(&instance, &SingleInstance::showRequested, &window, &frmListe::showFromOutside);
+
+    window.Form_Load();
+    // The program lives in the tray; without a tray area it starts minimised so that it can be reached.
+    if (!trayAvailable)
+        window.showMinimized();
+    log.write(QStringLiteral("started: data folder %1, tray %2").arg(folder, trayAvailable ? "yes" : "no"));
+    return QApplication::exec();
+}
+
+} // namespace tanvolet

@@ -1,0 +1,48 @@
+#include "bell/startup/command_line.h"
+
+namespace tanvolet {
+
+CommandLine parseCommandLine(const QStringList& arguments)
+{
+    CommandLine line;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        if (argument == QLatin1String("--help") || argument == QLatin1String("-h")) {
+            line.help = true;
+        } else if (argument == QLatin1String("--version")) {
+            line.version = true;
+        } else if (argument == QLatin1String("--create-database")) {
+            line.createDatabase = true;
+        } else if (argument == QLatin1String("AllowPrevInstance")) {
+            line.allowPrevInstance = true;
+        } else if (argument == QLatin1String("restart")) {
+            line.restart = true;
+        } else if (argument == QLatin1String("--data-dir")) {
+            if (i + 1 >= arguments.size() || arguments[i + 1].isEmpty()) {
+                line.error = QStringLiteral("--data-dir bir klasör bekliyor");
+                return line;
+            }
+            line.dataDir = arguments[++i];
+        } else if (argument.startsWith(QLatin1String("--data-dir="))) {
+            line.dataDir = argument.mid(11);
+        } else {
+            line.error = QStringLiteral("Bilinmeyen seçenek: %1").arg(argument);
+            return line;
+        }
+    }
+    return line;
+}
+
+QString usageText()
+{
+    return QStringLiteral(
+        "Kullanım: tanvolet [seçenekler] [AllowPrevInstance] [restart]\n"
+        "\n"
+        "  --data-dir KLASÖR    veri klasörü (varsayılan: $TANVOLET_HOME, yoksa $XDG_DATA_HOME/tanvolet)\n"
+        "  --create-database    teslim edilen veritabanını veri klasörüne yazar (yoksa) ve çıkar\n"
+        "  --version            sürümü yazar\n"
+        "  --help               bu yardımı yazar\n"
+        "  AllowPrevInstance    çalışan bir kopya varken de başlar\n");
+}
+
+} // namespace tanvolet

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace tanvolet {
+
+struct CommandLine
+{
+    bool help = false;
+    bool version = false;
+    bool createDatabase = false;
+    bool allowPrevInstance = false;
+    bool restart = false;
+    QString dataDir;
+    QString error; // not empty when the arguments could not be read
+};
+
+CommandLine parseCommandLine(const QStringList& arguments);
+QString usageText();
+
+} // namespace tanvolet

@@ -1,0 +1,397 @@
+#include "bell/startup/frm_liste.h"
+
+#include "bell/startup/main_loader.h"
+#include "bell/startup/program_icon.h"
+#include "bell/startup/turkish_text.h"
+#include "bell/store/database.h"
+#include "bell/store/institution.h"
+#include "bell/windows/message_service.h"
+#include "bell/windows/twips.h"
+#include "common/platform/clock.h"
+#include "common/platform/data_paths.h"
+#include "common/platform/event_log.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QScreen>
+#include <QSystemTrayIcon>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace tanvolet {
+
+namespace {
+
+struct MenuButton
+{
+    const char* caption;
+    int left;
+    int top;
+    int width;
+    int height;
+};
+// Two rows like a tab strip: pages 3 to 6 at the back, pages 0 to 2 in front.
+const MenuButton kMenu[frmListe::PageCount] = {
+    { "Ayarlar", 0, 360, 3120, 470 },
+    { "Müzik Listesi", 3120, 360, 3120, 470 },
+    { "Ders Saatleri", 6240, 360, 3120, 470 },
+    { "Sabitler", 0, 0, 2340, 375 },
+    { "Anonslar", 2340, 0, 2340, 375 },
+    { "Özel Günler", 4680, 0, 2340, 375 },
+    { "Hakkında", 7020, 0, 2340, 375 },
+};
+
+constexpr int kNarrowWidth = 10325;
+constexpr int kWideWidth = 14145;
+constexpr int kClientHeight = 8175;
+constexpr int kWorkListLeft = 10200;
+constexpr int kWorkListOverPages = 4000;
+constexpr int kWideScreenTwips = 14000;
+
+const char* const kDayCaptions[7]
+    = { "Pazartesi", "Salı", "Çarşamba", "Perşembe", "Cuma", "Cumartesi", "Pazar" };
+
+const char* const kExitQuestion = "Programı kapatırsanız ziller ve müzikler çalmayacaktır.\n"
+                                  "Programı kapatmak istediğinize emin misiniz?";
+constexpr int kExitStyle = 308;
+
+constexpr auto kProductWebSite = "https://tanvolet.example/";
+
+} // namespace
+
+frmListe::frmListe(MainServices services, bool trayAvailable, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    , m_services(services)
+    , m_loader(std::make_unique<MainLoader>(
+          services.db, services.settings, services.processes, services.log, services.clock))
+    , m_trayAvailable(trayAvailable)
+{
+    setObjectName(QStringLiteral("frmListe"));
+    setWindowIcon(programIcon());
+    buildFrame();
+    buildTray();
+    resize(tw(kNarrowWidth), tw(kClientHeight));
+}
+
+frmListe::~frmListe() = default;
+
+void frmListe::buildFrame()
+{
+    SSTab1 = new QTabWidget(this);
+    SSTab1->setObjectName(QStringLiteral("SSTab1"));
+    SSTab1->setGeometry(0, 0, tw(10305), tw(7905));
+    // The page menu stands where the tab headers would be.
+    SSTab1->tabBar()->hide();
+    for (int i = 0; i < PageCount; ++i) {
+        auto* page = new QWidget;
+        page->setObjectName(QStringLiteral("SSTab1_page_%1").arg(i));
+        SSTab1->addTab(page, QString::fromUtf8(kMenu[i].caption));
+    }
+    buildPageAyarlar(SSTab1->widget(Ayarlar));
+    buildPageDersSaatleri(SSTab1->widget(DersSaatleri));
+    buildPageHakkinda(SSTab1->widget(Hakkinda));
+
+    PictureMenu = new QWidget(this);
+    PictureMenu->setObjectName(QStringLiteral("PictureMenu"));
+    PictureMenu->setGeometry(0, 0, tw(10215), tw(825));
+    PictureMenu->setAutoFillBackground(true);
+    m_menuGroup = new QButtonGroup(this);
+    m_menuGroup->setExclusive(true);
+    // Back row first, so that the front row is drawn over the overlapping pixels.
+    for (int i : { 3, 4, 5, 6, 0, 1, 2 }) {
+        auto* button = new QPushButton(QString::fromUtf8(kMenu[i].caption), PictureMenu);
+        button->setObjectName(QStringLiteral("cmdMenu_%1").arg(i));
+        button->setCheckable(true);
+        button->setGeometry(tw(kMenu[i].left), tw(kMenu[i].top), tw(kMenu[i].width), tw(kMenu[i].height));
+        m_menuGroup->addButton(button, i);
+        cmdMenu[static_cast<size_t>(i)] = button;
+    }
+    cmdMenu[Ayarlar]->setChecked(true);
+    connect(m_menuGroup, &QButtonGroup::idClicked, this, &frmListe::onMenuPressed);
+
+    cmdGizle = new QPushButton(QStringLiteral("Gizle"), PictureMenu);
+    cmdGizle->setObjectName(QStringLiteral("cmdGizle"));
+    cmdGizle->setGeometry(tw(9360), 0, tw(855), tw(830));
+    connect(cmdGizle, &QPushButton::clicked, this, &frmListe::onGizle);
+
+    LVIs = new QTreeWidget(this);
+    LVIs->setObjectName(QStringLiteral("LVIs"));
+    LVIs->setHeaderLabels(
+        { QStringLiteral("Saat"), QStringLiteral("İş 1"), QStringLiteral("İş 2"), QStringLiteral("İş 3") });
+    LVIs->setRootIsDecorated(false);
+    LVIs->setGeometry(tw(kWorkListLeft), 0, tw(3855), tw(kClientHeight));
+
+    lblStatus = new QLabel(this);
+    lblStatus->setObjectName(QStringLiteral("lblStatus"));
+    lblStatus->setGeometry(tw(60), tw(7905), tw(10185), tw(kClientHeight - 7905));
+}
+
+void frmListe::buildPageAyarlar(QWidget* page)
+{
+    ImgIsSirasiAc = new QToolButton(page);
+    ImgIsSirasiAc->setObjectName(QStringLiteral("ImgIsSirasiAc"));
+    ImgIsSirasiAc->setArrowType(Qt::RightArrow);
+    ImgIsSirasiAc->setToolTip(QStringLiteral("İş sırasını göster"));
+    ImgIsSirasiAc->setGeometry(tw(9720), tw(7200), tw(480), tw(480));
+    ImgIsSirasiKapat = new QToolButton(page);
+    ImgIsSirasiKapat->setObjectName(QStringLiteral("ImgIsSirasiKapat"));
+    ImgIsSirasiKapat->setArrowType(Qt::LeftArrow);
+    ImgIsSirasiKapat->setToolTip(QStringLiteral("İş sırasını gizle"));
+    ImgIsSirasiKapat->setGeometry(ImgIsSirasiAc->geometry());
+    ImgIsSirasiKapat->hide();
+    connect(ImgIsSirasiAc, &QToolButton::clicked, this, [this] {
+        const QScreen* where = screen() ? screen() : QGuiApplication::primaryScreen();
+        showWorkList(where ? where->geometry().width() * kTwipsPerPixel : 0);
+    });
+    connect(ImgIsSirasiKapat, &QToolButton::clicked, this, &frmListe::hideWorkList);
+}
+
+void frmListe::buildPageDersSaatleri(QWidget* page)
+{
+    for (int i = 0; i < 7; ++i) {
+        auto* button = new QPushButton(QString::fromUtf8(kDayCaptions[i]), page);
+        button->setObjectName(QStringLiteral("cmdGun_%1").arg(i));
+        button->setGeometry(tw(240), tw(1080 + i * 900), tw(2400), tw(780));
+        cmdGun[static_cast<size_t>(i)] = button;
+    }
+    Frame2 = new QWidget(page);
+    Frame2->setObjectName(QStringLiteral("Frame2"));
+    Frame2->setGeometry(tw(2760), tw(960), tw(7440), tw(6840));
+    Frame2->hide();
+}
+
+void frmListe::buildPageHakkinda(QWidget* page)
+{
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(tw(360), tw(1080), tw(360), tw(240));
+
+    auto* owner = new QGroupBox(QStringLiteral("Ürün Sahibi Kurumun"), page);
+    auto* ownerRow = new QHBoxLayout(owner);
+    ownerRow->addWidget(new QLabel(QStringLiteral("Kurum Adı     : "), owner));
+    lblKurumAdi = new QLabel(owner);
+    lblKurumAdi->setObjectName(QStringLiteral("lblKurumAdi"));
+    lblKurumAdi->setToolTip(QStringLiteral("Değiştirmek için çift tıklayınız"));
+    lblKurumAdi->installEventFilter(this);
+    ownerRow->addWidget(lblKurumAdi, 1);
+    layout->addWidget(owner);
+
+    layout->addWidget(new QLabel(QStringLiteral("TANVOLET'u tercih ettiğiniz için teşekkür ederiz"), page));
+    layout->addWidget(new QLabel(
+        QStringLiteral("TANVOLET'dan son haberler ve en yeni zil melodileri için hemen tıklayınız :"), page));
+    auto* link
+        = new QLabel(QStringLiteral("<a href=\"%1\">%1</a>").arg(QString::fromLatin1(kProductWebSite)), page);
+    link->setObjectName(QStringLiteral("lblWebAdresi"));
+    link->setOpenExternalLinks(true);
+    layout->addWidget(link);
+
+    auto* contact = new QGroupBox(QStringLiteral("İletişim Bilgileri"), page);
+    auto* contactLayout = new QVBoxLayout(contact);
+    contactLayout->addWidget(new QLabel(QString::fromUtf8(kMakerStatusText), contact));
+    contactLayout->addWidget(
+        new QLabel(QStringLiteral("Destek için kurumunuzun bilgi işlem sorumlusuna başvurunuz."), contact));
+    layout->addWidget(contact);
+    layout->addStretch(1);
+}
+
+void frmListe::buildTray()
+{
+    m_trayMenu = new QMenu(this);
+    m_trayMenu->setObjectName(QStringLiteral("TrayMenu"));
+    auto addEntry = [this](const char* name, const char* caption) {
+        QAction* action = m_trayMenu->addAction(QString::fromUtf8(caption));
+        action->setObjectName(QString::fromLatin1(name));
+        return action;
+    };
+    QAction* support = addEntry("mnuDestekAl", "Destek Al");
+    // Fetching the remote-support tool needs the download and signature check of the updater.
+    support->setEnabled(false);
+    const struct
+    {
+        const char* name;
+        int page;
+    } pages[] = { { "Hakkinda", Hakkinda }, { "OzelGunler", OzelGunler }, { "Anonslar", Anonslar },
+        { "Sabitler", Sabitler }, { nullptr, -1 }, { "DersSaatleri", DersSaatleri },
+        { "MuzikListesi", MuzikListesi }, { "ayarlar", Ayarlar } };
+    for (const auto& entry : pages) {
+        if (!entry.name) {
+            m_trayMenu->addSeparator();
+            continue;
+        }
+        QAction* action = addEntry(entry.name, kMenu[entry.page].caption);
+        const int page = entry.page;
+        connect(action, &QAction::triggered, this, [this, page] { SayfaAc(page); });
+    }
+    m_trayMenu->addSeparator();
+    connect(addEntry("Cikis", "Programı Kapat"), &QAction::triggered, this, &frmListe::onCikis);
+
+    m_tray = new QSystemTrayIcon(programIcon(), this);
+    m_tray->setObjectName(QStringLiteral("SysTray1"));
+    m_tray->setToolTip(QStringLiteral("Tanvolet"));
+    m_tray->setContextMenu(m_trayMenu);
+    connect(m_tray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        if (reason != QSystemTrayIcon::Context)
+            m_trayMenu->popup(QCursor::pos());
+    });
+}
+
+void frmListe::Form_Load()
+{
+    m_loader->run(m_state);
+    refreshFromState();
+    setUpResidentPresence();
+}
+
+void frmListe::refreshFromState()
+{
+    setWindowTitle(m_state.caption);
+    lblStatus->setText(m_state.statusText);
+    lblKurumAdi->setText(m_state.institutionName);
+    const int today = m_services.clock.now().date().dayOfWeek() - 1;
+    for (int i = 0; i < 7; ++i) {
+        QFont font = cmdGun[static_cast<size_t>(i)]->font();
+        font.setPointSize(i == today ? 18 : 12);
+        cmdGun[static_cast<size_t>(i)]->setFont(font);
+    }
+}
+
+void frmListe::setUpResidentPresence()
+{
+    // Shown once; a repeated load leaves the one icon in place.
+    if (m_trayAvailable && !m_tray->isVisible())
+        m_tray->show();
+}
+
+int frmListe::currentPage() const
+{
+    return SSTab1->currentIndex();
+}
+
+void frmListe::SayfaAc(int index)
+{
+    if (index < 0 || index >= PageCount)
+        return;
+    showFromOutside();
+    cmdMenu[static_cast<size_t>(index)]->setChecked(true);
+    onMenuPressed(index);
+}
+
+void frmListe::onMenuPressed(int index)
+{
+    if (index < 0 || index >= PageCount)
+        return;
+    SSTab1->setCurrentIndex(index);
+    if (index == DersSaatleri) {
+        Frame2->hide();
+        for (QPushButton* button : cmdGun)
+            button->show();
+    }
+}
+
+void frmListe::onGizle()
+{
+    if (m_trayAvailable)
+        hide();
+    else
+        showMinimized();
+}
+
+void frmListe::showFromOutside()
+{
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    raise();
+    activateWindow();
+}
+
+void frmListe::onCikis()
+{
+    if (m_services.messages.Mesaj(
+            QString::fromUtf8(kExitQuestion), kExitStyle, QStringLiteral("Programı Kapatma Onayı"))
+        != MesajEvet)
+        return;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window != this && window->isVisible())
+            window->close();
+    }
+    if (Form_Unload())
+        Q_EMIT programEnding();
+}
+
+bool frmListe::Form_Unload()
+{
+    if (!m_state.workFolder.isEmpty()) {
+        const int removed = removeFilesIn(m_state.workFolder);
+        if (removed > 0)
+            m_services.log.write(QStringLiteral("removed %1 decoded sound copies").arg(removed));
+    }
+    m_services.log.write(QStringLiteral("program closing"));
+    m_unloading = true;
+    return true;
+}
+
+void frmListe::closeEvent(QCloseEvent* event)
+{
+    // Only the guarded exit ends the program; any other close (a window manager's) only hides it.
+    if (m_unloading) {
+        event->accept();
+        return;
+    }
+    event->ignore();
+    onGizle();
+}
+
+void frmListe::showWorkList(int screenWidthTwips)
+{
+    if (screenWidthTwips > kWideScreenTwips) {
+        resize(tw(kWideWidth), height());
+    } else {
+        LVIs->move(tw(kWorkListOverPages), LVIs->y());
+        LVIs->raise();
+    }
+    ImgIsSirasiAc->hide();
+    ImgIsSirasiKapat->show();
+}
+
+void frmListe::hideWorkList()
+{
+    resize(tw(kNarrowWidth), height());
+    LVIs->move(tw(kWorkListLeft), LVIs->y());
+    ImgIsSirasiAc->show();
+    ImgIsSirasiKapat->hide();
+}
+
+void frmListe::onKurumAdiEdit()
+{
+    const std::optional<QString> answer = m_services.messages.InputBox(
+        QStringLiteral("Kurum Adını Giriniz:"), QStringLiteral("KURUM ADI"), lblKurumAdi->text());
+    if (!answer || answer->isEmpty())
+        return;
+    const QString name = TurkceBuyukHarf(*answer);
+    if (!saveInstitutionName(m_services.db, name)) {
+        m_services.log.write(QStringLiteral("institution name not saved: %1").arg(m_services.db.lastError()));
+        m_services.messages.Mesaj(QStringLiteral("Kurum adı kaydedilemedi."), 16, QStringLiteral("Hata"));
+        return;
+    }
+    m_state.institutionName = name;
+    lblKurumAdi->setText(name);
+}
+
+bool frmListe::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == lblKurumAdi && event->type() == QEvent::MouseButtonDblClick) {
+        onKurumAdiEdit();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace tanvolet

@@ -1,0 +1,129 @@
+#pragma once
+
+#include "bell/startup/main_state.h"
+
+#include <QWidget>
+#include <array>
+#include <memory>
+
+class QAbstractButton;
+class QButtonGroup;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QSystemTrayIcon;
+class QTabWidget;
+class QToolButton;
+class QTreeWidget;
+
+namespace tanvolet {
+
+class Clock;
+class Database;
+class EmbeddedResources;
+class EventLog;
+class MainLoader;
+class MessageService;
+class ProcessTable;
+class SettingsStore;
+
+struct MainServices
+{
+    Database& db;
+    SettingsStore& settings;
+    ProcessTable& processes;
+    EventLog& log;
+    const Clock& clock;
+    MessageService& messages;
+    const EmbeddedResources& resources;
+};
+
+// The main window: the frame around the seven pages, the page menu, the tray icon and its menu, hiding,
+// the guarded exit and the unload. It owns the shared state; the pages and the engine work on it.
+class frmListe : public QWidget
+{
+    Q_OBJECT
+public:
+    enum Page {
+        Ayarlar = 0,
+        MuzikListesi,
+        DersSaatleri,
+        Sabitler,
+        Anonslar,
+        OzelGunler,
+        Hakkinda,
+        PageCount
+    };
+
+    frmListe(MainServices services, bool trayAvailable, QWidget* parent = nullptr);
+    ~frmListe() override;
+
+    MainState& state() { return m_state; }
+    const MainState& state() const { return m_state; }
+    MainLoader& loader() { return *m_loader; }
+
+    // The load: core load into the shared state, then the widgets follow it.
+    void Form_Load();
+    // Shows the window on the page of that index.
+    void SayfaAc(int index);
+    int currentPage() const;
+    // Page switch, as when the user presses a page menu button.
+    void onMenuPressed(int index);
+    // "Gizle": hides the window (minimises it when there is no tray area to bring it back).
+    void onGizle();
+    // "Programı Kapat": asks, then unloads every window; the program ends unless the unload is cancelled.
+    void onCikis();
+    // The unload steps; false when the unload was cancelled and the program goes on.
+    bool Form_Unload();
+    // The work list toggles; screenWidthTwips is the width of the screen the window is on.
+    void showWorkList(int screenWidthTwips);
+    void hideWorkList();
+    // Double-click on the institution name: asks for a new name and stores it upper-cased.
+    void onKurumAdiEdit();
+    // A second start asked us to show ourselves.
+    void showFromOutside();
+
+    bool trayAvailable() const { return m_trayAvailable; }
+    QSystemTrayIcon* trayIcon() const { return m_tray; }
+    QMenu* trayMenu() const { return m_trayMenu; }
+
+Q_SIGNALS:
+    // The unload completed: the program may end now.
+    void programEnding();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildFrame();
+    void buildPageAyarlar(QWidget* page);
+    void buildPageDersSaatleri(QWidget* page);
+    void buildPageHakkinda(QWidget* page);
+    void buildTray();
+    void setUpResidentPresence();
+    void refreshFromState();
+
+    MainServices m_services;
+    MainState m_state;
+    std::unique_ptr<MainLoader> m_loader;
+    bool m_trayAvailable;
+    bool m_unloading = false;
+
+    QTabWidget* SSTab1 = nullptr;
+    QWidget* PictureMenu = nullptr;
+    QButtonGroup* m_menuGroup = nullptr;
+    std::array<QPushButton*, PageCount> cmdMenu {};
+    QPushButton* cmdGizle = nullptr;
+    QTreeWidget* LVIs = nullptr;
+    QToolButton* ImgIsSirasiAc = nullptr;
+    QToolButton* ImgIsSirasiKapat = nullptr;
+    QWidget* Frame2 = nullptr;
+    std::array<QPushButton*, 7> cmdGun {};
+    QLabel* lblKurumAdi = nullptr;
+    QLabel* lblStatus = nullptr;
+    QSystemTrayIcon* m_tray = nullptr;
+    QMenu* m_trayMenu = nullptr;
+};
+
+} // namespace tanvolet

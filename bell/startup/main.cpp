@@ -1,0 +1,36 @@
+#include "bell/startup/application.h"
+#include "bell/startup/command_line.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <cstdio>
+
+using namespace tanvolet;
+
+int main(int argc, char** argv)
+{
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    const CommandLine line = parseCommandLine(arguments);
+
+    if (!line.error.isEmpty()) {
+        std::fprintf(stderr, "%s\n\n%s", qPrintable(line.error), qPrintable(usageText()));
+        return 2;
+    }
+    if (line.help) {
+        std::printf("%s", qPrintable(usageText()));
+        return 0;
+    }
+    if (line.version) {
+        std::printf("tanvolet %d.%d.0.%d\n", TANVOLET_VERSION_MAJOR, TANVOLET_VERSION_MINOR,
+            TANVOLET_VERSION_REVISION);
+        return 0;
+    }
+    if (line.createDatabase) {
+        QCoreApplication app(argc, argv);
+        return runCreateDatabase(line);
+    }
+    QApplication app(argc, argv);
+    return runBellProgram(line);
+}

@@ -1,0 +1,135 @@
+#include "bell/startup/main_loader.h"
+
+#include "bell/startup/main_state.h"
+#include "bell/store/database.h"
+#include "bell/store/profiles.h"
+#include "common/platform/clock.h"
+#include "common/platform/data_paths.h"
+#include "common/platform/event_log.h"
+#include "common/platform/process_table.h"
+#include "common/platform/settings_store.h"
+
+#include <QProcessEnvironment>
+#include <exception>
+
+namespace tanvolet {
+
+QString versionCaption()
+{
+    return QStringLiteral("TANVOLET - Versiyon : %1.%2.0.%3")
+        .arg(TANVOLET_VERSION_MAJOR)
+        .arg(TANVOLET_VERSION_MINOR)
+        .arg(TANVOLET_VERSION_REVISION);
+}
+
+QString profileCaption(const QString& name)
+{
+    return versionCaption() + QStringLiteral(" - ") + name + QStringLiteral(" Düzeni Kullanılıyor");
+}
+
+MainLoader::MainLoader(
+    Database& db, SettingsStore& settings, ProcessTable& processes, EventLog& log, const Clock& clock)
+    : m_db(db)
+    , m_settings(settings)
+    , m_processes(processes)
+    , m_log(log)
+    , m_clock(clock)
+{ }
+
+void MainLoader::addStep(const QString& name, std::function<bool(MainState&)> step)
+{
+    m_extraSteps.append({ name, std::move(step) });
+}
+
+void MainLoader::runStep(const QString& name, const std::function<bool()>& step)
+{
+    bool done = false;
+    try {
+        done = step();
+    } catch (const std::exception& error) {
+        m_log.write(
+            QStringLiteral("load step '%1' failed: %2").arg(name, QString::fromLocal8Bit(error.what())));
+        return;
+    }
+    if (!done)
+        m_log.write(QStringLiteral("load step '%1' skipped: %2").arg(name, m_db.lastError()));
+}
+
+bool MainLoader::resetVelumoSignal()
+{
+    if (m_processes.anyNameStartsWith(QStringLiteral("Velumo")))
+        return true;
+    return m_settings.setValue(QStringLiteral("Tanvolet"), QStringLiteral("Velumo"),
+        QStringLiteral("CalaniKesme"), QStringLiteral("2"));
+}
+
+bool MainLoader::firstStart()
+{
+    bool created = false;
+    if (!createMainProfileOnFirstStart(m_db, &created))
+        return false;
+    if (created)
+        m_log.write(QStringLiteral("first start: main profile '%1' created")
+                        .arg(QString::fromUtf8(kMainProfileName)));
+    return true;
+}
+
+bool MainLoader::chooseProfile(MainState& state)
+{
+    bool ok = false;
+    state.profiles = readProfiles(m_db, &ok);
+    if (!ok)
+        return false;
+    if (state.DuzenAyarModu)
+        return true;
+    const std::optional<QString> inForce = chooseProfileInForce(state.profiles, m_clock.now().date());
+    state.DuzenSimdiki = inForce.value_or(QString());
+    state.DuzenKullanilanSQLicin
+        = inForce ? ProfileCondition::named(*inForce) : ProfileCondition::noProfile();
+    state.DuzenAyarlanan.clear();
+    m_log.write(inForce ? QStringLiteral("profile in force: %1").arg(*inForce)
+                        : QStringLiteral("no profile covers today"));
+    return true;
+}
+
+bool MainLoader::readInstitution(MainState& state)
+{
+    bool ok = false;
+    QSqlQuery query
+        = m_db.run(QStringLiteral("SELECT OKULADI FROM TABLEGENEL ORDER BY rowid LIMIT 1"), {}, &ok);
+    if (!ok)
+        return false;
+    state.institutionName = query.next() ? query.value(0).toString() : QString();
+    return true;
+}
+
+void MainLoader::run(MainState& state)
+{
+    runStep(QStringLiteral("Velumo signal"), [&] { return resetVelumoSignal(); });
+    runStep(QStringLiteral("reset amplifier state"), [&] {
+        state.AnfiAcik = false;
+        state.CikisBekliyor = false;
+        state.AmfiyiAcan.clear();
+        state.SimdiCalDurumu.clear();
+        state.AmfiDenemeSayisi = 0;
+        return true;
+    });
+    runStep(QStringLiteral("work folder"), [&] {
+        state.workFolder = ensureWorkFolder(QProcessEnvironment::systemEnvironment());
+        return !state.workFolder.isEmpty();
+    });
+    state.egConstr = m_db.filePath();
+    runStep(QStringLiteral("first start"), [&] { return firstStart(); });
+    runStep(QStringLiteral("profile in force"), [&] { return chooseProfile(state); });
+    // The caption follows the loaded profile's condition, also in edit mode.
+    state.caption
+        = state.DuzenKullanilanSQLicin.holdsName() ? profileCaption(state.DuzenSimdiki) : versionCaption();
+    state.statusText = QString::fromUtf8(kMakerStatusText);
+    runStep(QStringLiteral("institution name"), [&] { return readInstitution(state); });
+    for (const auto& [name, step] : std::as_const(m_extraSteps))
+        runStep(name, [&] { return step(state); });
+    state.CalaniKesme = false;
+    state.IstiklalCaliyor = false;
+}
+
+} // namespace tanvolet

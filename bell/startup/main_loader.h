@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <functional>
+
+namespace tanvolet {
+
+class Clock;
+class Database;
+class EventLog;
+class ProcessTable;
+class SettingsStore;
+struct MainState;
+
+// The core of the main window's load: chooses the profile in force and reads what the pages and the
+// engine need into MainState. Runs at start, after every profile operation and at the day change. A step
+// that fails is skipped and logged; the load always completes.
+class MainLoader
+{
+public:
+    MainLoader(
+        Database& db, SettingsStore& settings, ProcessTable& processes, EventLog& log, const Clock& clock);
+
+    void run(MainState& state);
+
+    // Extra steps that later layers add after the built-in ones, in order (the widget refresh, ...).
+    void addStep(const QString& name, std::function<bool(MainState&)> step);
+
+private:
+    bool resetVelumoSignal();
+    bool firstStart();
+    bool chooseProfile(MainState& state);
+    bool readInstitution(MainState& state);
+    void runStep(const QString& name, const std::function<bool()>& step);
+
+    Database& m_db;
+    SettingsStore& m_settings;
+    ProcessTable& m_processes;
+    EventLog& m_log;
+    const Clock& m_clock;
+    QList<std::pair<QString, std::function<bool(MainState&)>>> m_extraSteps;
+};
+
+} // namespace tanvolet

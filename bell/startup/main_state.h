@@ -1,0 +1,52 @@
+#pragma once
+
+#include "bell/store/profiles.h"
+
+#include <QList>
+#include <QString>
+
+namespace tanvolet {
+
+// The shared state of the main window. The window owns one; the load, the pages and the engine work on it.
+struct MainState
+{
+    QString egConstr; // the database file the load works on
+    QString DuzenSimdiki; // profile shown: the one in force, or the one being edited
+    ProfileCondition DuzenKullanilanSQLicin; // rows of the loaded profile
+    QString DuzenAyarlanan; // profile being edited, else empty
+    bool DuzenAyarModu = false;
+
+    int egMevcutItem = 0;
+    int egZilCalmaTimerSayaci = 0;
+    QString GunSaatCheck;
+    int AraSonCalan = 0;
+    int DersSonCalan = 0;
+    QString IstiklalDosyasi;
+    bool AnfiAcik = false;
+    bool CikisBekliyor = false;
+    QString AmfiyiAcan;
+    QString SimdiCalDurumu;
+    int AmfiDenemeSayisi = 0;
+    bool CalaniKesme = false;
+    bool IstiklalCaliyor = false;
+
+    // What the window shows.
+    QString caption;
+    QString statusText;
+    QString institutionName;
+    QList<ProfileRow> profiles; // the profile list, in stored order
+    QString workFolder; // private folder of decoded sound copies
+
+    // The profile whose rows saves write: the edited one, else the one shown.
+    QString workingProfile() const { return DuzenAyarlanan.isEmpty() ? DuzenSimdiki : DuzenAyarlanan; }
+};
+
+// "TANVOLET - Versiyon : 1.0.0.0"
+QString versionCaption();
+// versionCaption() + " - " + name + " Düzeni Kullanılıyor"
+QString profileCaption(const QString& name);
+
+inline constexpr auto kMakerStatusText = "Morvadelka Bilgisayar Ltd.Şti.";
+inline constexpr auto kUnsetInstitutionName = "OKUL ADI BELİRTİLMEMİŞ";
+
+} // namespace tanvolet

@@ -1,0 +1,136 @@
+#include "bell/store/database.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlError>
+#include <atomic>
+
+namespace tanvolet {
+
+namespace {
+
+QString nextConnectionName()
+{
+    static std::atomic<int> counter { 0 };
+    return QStringLiteral("tanvolet-db-%1").arg(++counter);
+}
+
+const QString kMissing
+    = QStringLiteral("Veritabanı dosyası bulunamadı:\n%1\n\n"
+                     "Teslim edilen veritabanını oluşturmak için: tanvolet --create-database");
+const QString kUnreadable = QStringLiteral("Veritabanı dosyası okunamıyor:\n%1");
+const QString kDamaged = QStringLiteral("Veritabanı dosyası bozuk veya geçerli bir veritabanı değil:\n%1");
+const QString kReadOnly = QStringLiteral("Veritabanı dosyasına yazılamıyor (salt okunur):\n%1");
+
+} // namespace
+
+Database::Database(QString filePath)
+    : m_filePath(std::move(filePath))
+    , m_connectionName(nextConnectionName())
+{ }
+
+Database::~Database()
+{
+    close();
+}
+
+QString Database::checkFile(const QString& filePath)
+{
+    const QFileInfo info(filePath);
+    if (!info.exists() || !info.isFile())
+        return kMissing.arg(filePath);
+    QFile file(filePath);
+    if (!file.open(QIODevice::ReadOnly))
+        return kUnreadable.arg(filePath);
+    if (file.read(16) != QByteArray("SQLite format 3\0", 16))
+        return kDamaged.arg(filePath);
+    file.close();
+    // SQLite writes its journal beside the file, so the folder must be writable too.
+    if (!info.isWritable() || !QFileInfo(info.absolutePath()).isWritable())
+        return kReadOnly.arg(filePath);
+    return {};
+}
+
+bool Database::open(QString* error)
+{
+    auto fail = [&](const QString& message) {
+        m_lastError = message;
+        if (error)
+            *error = message;
+        close();
+        return false;
+    };
+    if (isOpen())
+        return true;
+    if (const QString problem = checkFile(m_filePath); !problem.isEmpty())
+        return fail(problem);
+
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
+    db.setDatabaseName(m_filePath);
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+    if (!db.open())
+        return fail(kDamaged.arg(m_filePath) + u'\n' + db.lastError().text());
+
+    bool ok = false;
+    QSqlQuery check = run(QStringLiteral("PRAGMA quick_check"), {}, &ok);
+    if (!ok || !check.next() || check.value(0).toString() != QLatin1String("ok"))
+        return fail(kDamaged.arg(m_filePath));
+    // A power cut must not leave half a save behind.
+    run(QStringLiteral("PRAGMA synchronous=FULL"));
+    return true;
+}
+
+void Database::close()
+{
+    if (!QSqlDatabase::contains(m_connectionName))
+        return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(m_connectionName);
+}
+
+bool Database::isOpen() const
+{
+    return QSqlDatabase::contains(m_connectionName)
+        && QSqlDatabase::database(m_connectionName, false).isOpen();
+}
+
+QSqlDatabase Database::connection() const
+{
+    return QSqlDatabase::database(m_connectionName, false);
+}
+
+QSqlQuery Database::run(const QString& sql, const QVariantList& values, bool* ok) const
+{
+    QSqlQuery query(connection());
+    bool done = query.prepare(sql);
+    if (done) {
+        for (const QVariant& value : values)
+            query.addBindValue(value);
+        done = query.exec();
+    }
+    if (!done)
+        m_lastError = query.lastError().text();
+    if (ok)
+        *ok = done;
+    return query;
+}
+
+bool Database::inTransaction(const std::function<bool()>& work)
+{
+    QSqlDatabase db = connection();
+    if (!db.transaction()) {
+        m_lastError = db.lastError().text();
+        return false;
+    }
+    if (work() && db.commit())
+        return true;
+    if (m_lastError.isEmpty())
+        m_lastError = db.lastError().text();
+    db.rollback();
+    return false;
+}
+
+} // namespace tanvolet

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+#include <functional>
+
+namespace tanvolet {
+
+// The schedule database: one SQLite file in the data folder. Opening never creates the file; every value
+// reaches SQL as a bound parameter.
+class Database
+{
+public:
+    explicit Database(QString filePath);
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    // Opens an existing, healthy and writable file. On failure returns false and a Turkish explanation.
+    bool open(QString* error = nullptr);
+    void close();
+    bool isOpen() const;
+    QString filePath() const { return m_filePath; }
+    QSqlDatabase connection() const;
+
+    // Prepares sql, binds values in order and runs it. ok (when given) tells whether it ran.
+    QSqlQuery run(const QString& sql, const QVariantList& values = {}, bool* ok = nullptr) const;
+    // Runs work in one transaction: committed when work returns true, rolled back otherwise.
+    bool inTransaction(const std::function<bool()>& work);
+    QString lastError() const { return m_lastError; }
+
+    // The checks of open() without opening: empty when the file looks usable.
+    static QString checkFile(const QString& filePath);
+
+private:
+    QString m_filePath;
+    QString m_connectionName;
+    mutable QString m_lastError;
+};
+
+} // namespace tanvolet

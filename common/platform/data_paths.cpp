@@ -1,0 +1,62 @@
+#include "common/platform/data_paths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tanvolet {
+
+QString resolveDataFolder(const QString& commandLineFolder, const QProcessEnvironment& env)
+{
+    QString folder = commandLineFolder;
+    if (folder.isEmpty())
+        folder = env.value(QStringLiteral("TANVOLET_HOME"));
+    if (folder.isEmpty()) {
+        QString dataHome = env.value(QStringLiteral("XDG_DATA_HOME"));
+        if (dataHome.isEmpty())
+            dataHome = env.value(QStringLiteral("HOME"), QDir::homePath()) + QStringLiteral("/.local/share");
+        folder = dataHome + QStringLiteral("/tanvolet");
+    }
+    return QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+}
+
+QString ensureWorkFolder(const QProcessEnvironment& env)
+{
+    QString base = env.value(QStringLiteral("XDG_RUNTIME_DIR"));
+    QString name = QStringLiteral("tanvolet-work");
+    if (base.isEmpty() || !QFileInfo(base).isDir()) {
+        base = QDir::tempPath();
+        name += u'-' + QString::number(::getuid());
+    }
+    const QString folder = QDir(base).filePath(name);
+    const QByteArray native = QFile::encodeName(folder);
+    if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
+        return {};
+    // Refuse a folder that someone else made for us in a shared temp dir.
+    struct stat info
+    {
+    };
+    if (::lstat(native.constData(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::getuid())
+        return {};
+    if ((info.st_mode & 0777) != 0700 && ::chmod(native.constData(), 0700) != 0)
+        return {};
+    return folder;
+}
+
+int removeFilesIn(const QString& folder)
+{
+    int removed = 0;
+    QDir dir(folder);
+    if (!dir.exists())
+        return 0;
+    const QStringList files = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& file : files) {
+        if (dir.remove(file))
+            ++removed;
+    }
+    return removed;
+}
+
+} // namespace tanvolet

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QProcessEnvironment>
+#include <QString>
+
+namespace tanvolet {
+
+// The data folder holds the database, the program-closer list, written-out resources and logs/.
+// Chosen by --data-dir, else $TANVOLET_HOME, else $XDG_DATA_HOME/tanvolet (~/.local/share/tanvolet).
+QString resolveDataFolder(const QString& commandLineFolder, const QProcessEnvironment& env);
+
+// A private folder (mode 0700) for decoded copies of protected sound files:
+// $XDG_RUNTIME_DIR/tanvolet-work, else <temp>/tanvolet-work-<uid>. Created when missing; empty on failure.
+QString ensureWorkFolder(const QProcessEnvironment& env);
+
+// Removes every plain file in folder; returns how many were removed.
+int removeFilesIn(const QString& folder);
+
+inline constexpr auto kDatabaseFileName = "M7D7MUZIK.db";
+inline constexpr auto kBackupFolderName = "yedek";
+inline constexpr auto kLogFolderName = "logs";
+
+} // namespace tanvolet
