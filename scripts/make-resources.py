@@ -52,22 +52,32 @@ def gif_file(width: int = 165, height: int = 23, frames: int = 8) -> bytes:
 
 
 def lzw_uncompressed(pixels: bytes, min_code: int) -> bytes:
-    # Plain codes with a clear code often enough that the code width never grows.
+    # Only literal codes; the code width follows the decoder's table exactly as it grows, and a clear
+    # code resets the table before it is full.
     clear, end = 1 << min_code, (1 << min_code) + 1
-    width = min_code + 1
-    codes = [clear]
-    since_clear = 0
+    codes = []
+
+    def reset():
+        return clear + 2, min_code + 1, True
+
+    next_code, width, first = reset()
+    codes.append((clear, width))
     for p in pixels:
-        if since_clear >= (1 << width) - 4:
-            codes.append(clear)
-            since_clear = 0
-        codes.append(p)
-        since_clear += 1
-    codes.append(end)
+        codes.append((p, width))
+        if first:
+            first = False
+        else:
+            next_code += 1
+            if next_code == (1 << width) and width < 12:
+                width += 1
+        if next_code >= 4000:
+            codes.append((clear, width))
+            next_code, width, first = reset()
+    codes.append((end, width))
     bits = 0
     nbits = 0
     data = bytearray()
-    for code in codes:
+    for code, width in codes:
         bits |= code << nbits
         nbits += width
         while nbits >= 8:

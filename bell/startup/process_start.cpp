@@ -19,7 +19,7 @@ QString checkDataFolder(const QString& folder)
         return QStringLiteral("Veri klasörü bulunamadı:\n%1\n\n"
                               "Teslim edilen veritabanını oluşturmak için: tanvolet --create-database")
             .arg(folder);
-    if (!info.isWritable())
+    if (!isWritable(info))
         return QStringLiteral("Veri klasörüne yazılamıyor:\n%1").arg(folder);
     return {};
 }

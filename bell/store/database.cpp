@@ -24,6 +24,13 @@ const QString kReadOnly = QStringLiteral("Veritabanı dosyasına yazılamıyor (
 
 } // namespace
 
+bool isWritable(const QFileInfo& info)
+{
+    // A file or folder without any write bit was made read-only on purpose; respect that even for root.
+    constexpr QFile::Permissions anyWrite = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
+    return info.isWritable() && (info.permissions() & anyWrite);
+}
+
 Database::Database(QString filePath)
     : m_filePath(std::move(filePath))
     , m_connectionName(nextConnectionName())
@@ -46,7 +53,7 @@ QString Database::checkFile(const QString& filePath)
         return kDamaged.arg(filePath);
     file.close();
     // SQLite writes its journal beside the file, so the folder must be writable too.
-    if (!info.isWritable() || !QFileInfo(info.absolutePath()).isWritable())
+    if (!isWritable(info) || !isWritable(QFileInfo(info.absolutePath())))
         return kReadOnly.arg(filePath);
     return {};
 }

@@ -6,7 +6,12 @@
 #include <QVariant>
 #include <functional>
 
+class QFileInfo;
+
 namespace tanvolet {
+
+// Writable for this process, and not marked read-only by its permission bits.
+bool isWritable(const QFileInfo& info);
 
 // The schedule database: one SQLite file in the data folder. Opening never creates the file; every value
 // reaches SQL as a bound parameter.

@@ -18,7 +18,8 @@ public:
         = 0;
 };
 
-// One INI file per application in a folder: <folder>/<application>.ini, one [section] per section.
+// One INI file per application in a folder: <folder>/<application>.ini, one [section] per section and
+// one "key=value" line per key, UTF-8, values taken as they stand (no quoting).
 // The file is opened for every call, so changes made by another program are seen at once.
 class IniSettingsStore final : public SettingsStore
 {

@@ -1,0 +1,70 @@
+#include "common/platform/settings_store.h"
+#include "tests/support/printers.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace tanvolet;
+
+TEST(IniSettingsStore, WritesOneIniFilePerApplicationWithSectionsAsGroups)
+{
+    QTemporaryDir dir;
+    IniSettingsStore store(dir.path() + "/Tanvolet");
+
+    ASSERT_TRUE(store.setValue("Tanvolet", "Velumo", "CalaniKesme", "2"));
+    ASSERT_TRUE(store.setValue("Tanvolet", "SesDosyasiYeri", "GenelKlasor", "/home/okul/Müzik"));
+
+    QFile file(dir.path() + "/Tanvolet/Tanvolet.ini");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    EXPECT_TRUE(text.contains("[Velumo]\nCalaniKesme=2")) << text.toStdString();
+    EXPECT_EQ(store.value("Tanvolet", "SesDosyasiYeri", "GenelKlasor"), "/home/okul/Müzik");
+    EXPECT_EQ(store.value("Tanvolet", "Velumo", "Amfi", "yok"), "yok");
+}
+
+TEST(IniSettingsStore, SeesChangesAnotherProgramWroteIntoTheFile)
+{
+    QTemporaryDir dir;
+    IniSettingsStore store(dir.path());
+    ASSERT_TRUE(store.setValue("Tanvolet", "Velumo", "Amfi", "0"));
+    EXPECT_EQ(store.value("Tanvolet", "Velumo", "Amfi"), "0");
+
+    QFile file(dir.path() + "/Tanvolet.ini");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("[Velumo]\nAmfi=1\n");
+    file.close();
+
+    EXPECT_EQ(store.value("Tanvolet", "Velumo", "Amfi"), "1");
+}
+
+TEST(IniSettingsStore, RefusesNamesThatWouldLeaveItsFolder)
+{
+    QTemporaryDir dir;
+    IniSettingsStore store(dir.path() + "/store");
+    for (const char* application : { "../escape", "a/b", "", ".hidden" }) {
+        EXPECT_FALSE(store.setValue(application, "S", "K", "v")) << application;
+        EXPECT_EQ(store.value(application, "S", "K", "default"), "default") << application;
+    }
+    EXPECT_FALSE(store.setValue("Tanvolet", "a/b", "K", "v"));
+    EXPECT_FALSE(QFile::exists(dir.path() + "/escape.ini"));
+}
+
+TEST(IniSettingsStore, ChangesOneLineAndKeepsWhatTheCooperatingProgramWrote)
+{
+    QTemporaryDir dir;
+    QFile file(dir.path() + "/Tanvolet.ini");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("; Velumo ayarları\r\n[Velumo]\r\nAmfi=1\r\nCalaniKesme=1\r\n\r\n[Diger]\r\nX = a=b \r\n");
+    file.close();
+
+    IniSettingsStore store(dir.path());
+    EXPECT_EQ(store.value("Tanvolet", "Diger", "X"), "a=b");
+    ASSERT_TRUE(store.setValue("Tanvolet", "Velumo", "CalaniKesme", "2"));
+    ASSERT_TRUE(store.setValue("Tanvolet", "Velumo", "Yeni", "evet"));
+    EXPECT_FALSE(store.setValue("Tanvolet", "Velumo", "Amfi", "1\n[Diger]"));
+
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(file.readAll()),
+        "; Velumo ayarları\n[Velumo]\nAmfi=1\nCalaniKesme=2\nYeni=evet\n\n[Diger]\nX = a=b \n");
+}

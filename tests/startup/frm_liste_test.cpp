@@ -1,0 +1,262 @@
+#include "bell/audio/embedded_resources.h"
+#include "bell/startup/frm_liste.h"
+#include "bell/store/database.h"
+#include "bell/store/institution.h"
+#include "bell/store/schema_upgrade.h"
+#include "common/platform/manual_clock.h"
+#include "common/platform/settings_store.h"
+#include "tests/support/fakes.h"
+#include "tests/support/printers.h"
+#include "tests/support/scripted_message_service.h"
+#include "tests/support/test_database.h"
+
+#include <QAction>
+#include <QDir>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSystemTrayIcon>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QtTest/QTest>
+#include <gtest/gtest.h>
+
+using namespace tanvolet;
+using namespace tanvolet::test;
+
+namespace {
+
+struct WindowFixture
+{
+    TestDataFolder folder;
+    Database db { folder.databasePath() };
+    MemorySettingsStore settings;
+    FakeProcessTable processes;
+    // A Wednesday.
+    ManualClock clock { QDateTime(QDate(2026, 12, 16), QTime(9, 15)) };
+    MemoryEventLog log { clock };
+    ScriptedMessageService messages;
+    EmbeddedResources resources { folder.path() };
+    std::unique_ptr<frmListe> window;
+
+    explicit WindowFixture(bool tray = true)
+    {
+        if (!db.open() || !upgradeSchema(db) || !ensureInstitutionRows(db))
+            throw std::runtime_error("fixture database");
+        window = std::make_unique<frmListe>(
+            MainServices { db, settings, processes, log, clock, messages, resources }, tray);
+        window->Form_Load();
+    }
+    template <typename T> T* child(const QString& name) const
+    {
+        T* found = window->findChild<T*>(name);
+        if (!found)
+            throw std::runtime_error(("no child " + name).toStdString());
+        return found;
+    }
+    QStringList institutionRows() const
+    {
+        return queryRows(
+            folder.databasePath(), "SELECT OKULADI FROM TABLEOKUL UNION ALL SELECT OKULADI FROM TABLEGENEL");
+    }
+};
+
+} // namespace
+
+TEST(frmListe, LoadShowsCaptionStatusInstitutionAndTodaysDayButton)
+{
+    WindowFixture f;
+    EXPECT_EQ(f.window->windowTitle(), "TANVOLET - Versiyon : 1.0.0.0 - Ana Düzen Düzeni Kullanılıyor");
+    EXPECT_EQ(f.child<QLabel>("lblStatus")->text(), "Morvadelka Bilgisayar Ltd.Şti.");
+    EXPECT_EQ(f.child<QLabel>("lblKurumAdi")->text(), "OKUL ADI BELİRTİLMEMİŞ");
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ(f.child<QPushButton>(QString("cmdGun_%1").arg(i))->font().pointSize(), i == 2 ? 18 : 12)
+            << i;
+    EXPECT_FALSE(f.window->isVisible());
+}
+
+TEST(frmListe, PageMenuSwitchesPagesAndTimetablePageAlwaysStartsWithTheDayButtons)
+{
+    WindowFixture f;
+    auto* pages = f.child<QTabWidget>("SSTab1");
+    const QStringList captions
+        = { "Ayarlar", "Müzik Listesi", "Ders Saatleri", "Sabitler", "Anonslar", "Özel Günler", "Hakkında" };
+    f.window->show();
+    for (int i = 0; i < 7; ++i) {
+        auto* button = f.child<QPushButton>(QString("cmdMenu_%1").arg(i));
+        EXPECT_EQ(button->text(), captions[i]);
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_EQ(pages->currentIndex(), i);
+        EXPECT_TRUE(button->isChecked());
+    }
+
+    auto* frame = f.child<QWidget>("Frame2");
+    frame->show();
+    for (int i = 0; i < 7; ++i)
+        f.child<QPushButton>(QString("cmdGun_%1").arg(i))->hide();
+    QTest::mouseClick(f.child<QPushButton>("cmdMenu_2"), Qt::LeftButton);
+    EXPECT_FALSE(frame->isVisible());
+    for (int i = 0; i < 7; ++i)
+        EXPECT_TRUE(f.child<QPushButton>(QString("cmdGun_%1").arg(i))->isVisible()) << i;
+}
+
+TEST(frmListe, TrayMenuHoldsTheEntriesInOrderAndOpensPages)
+{
+    WindowFixture f;
+    QStringList entries;
+    for (QAction* action : f.window->trayMenu()->actions())
+        entries << (action->isSeparator() ? "-" : action->objectName() + "=" + action->text());
+    EXPECT_EQ(entries,
+        (QStringList { "mnuDestekAl=Destek Al", "Hakkinda=Hakkında", "OzelGunler=Özel Günler",
+            "Anonslar=Anonslar", "Sabitler=Sabitler", "-", "DersSaatleri=Ders Saatleri",
+            "MuzikListesi=Müzik Listesi", "ayarlar=Ayarlar", "-", "Cikis=Programı Kapat" }));
+    EXPECT_EQ(f.window->trayIcon()->toolTip(), "Tanvolet");
+
+    f.window->findChild<QAction*>("OzelGunler")->trigger();
+    EXPECT_TRUE(f.window->isVisible());
+    EXPECT_EQ(f.window->currentPage(), frmListe::OzelGunler);
+    EXPECT_TRUE(f.child<QPushButton>("cmdMenu_5")->isChecked());
+}
+
+TEST(frmListe, GuardedExitAsksAndOnlyYesEndsTheProgram)
+{
+    WindowFixture f;
+    QSignalSpy ending(f.window.get(), &frmListe::programEnding);
+    QFile copy(QDir(f.window->state().workFolder).filePath("zil.mp3"));
+    ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
+    copy.close();
+    f.window->SayfaAc(frmListe::Anonslar);
+
+    f.messages.answers = { MesajHayir };
+    f.window->findChild<QAction*>("Cikis")->trigger();
+    ASSERT_EQ(f.messages.shown.size(), 1);
+    EXPECT_EQ(f.messages.shown[0].text,
+        "Programı kapatırsanız ziller ve müzikler çalmayacaktır.\n"
+        "Programı kapatmak istediğinize emin misiniz?");
+    EXPECT_EQ(f.messages.shown[0].style, 308);
+    EXPECT_EQ(f.messages.shown[0].title, "Programı Kapatma Onayı");
+    EXPECT_EQ(ending.count(), 0);
+    EXPECT_TRUE(f.window->isVisible());
+    EXPECT_EQ(f.window->currentPage(), frmListe::Anonslar);
+    EXPECT_TRUE(copy.exists());
+
+    f.messages.answers = { MesajEvet };
+    f.window->onCikis();
+    EXPECT_EQ(ending.count(), 1);
+    EXPECT_FALSE(copy.exists());
+    EXPECT_TRUE(f.log.contains("program closing"));
+}
+
+TEST(frmListe, HideAndForeignCloseKeepTheProgramRunningAndReachable)
+{
+    for (const bool tray : { true, false }) {
+        SCOPED_TRACE(tray);
+        WindowFixture f(tray);
+        QSignalSpy ending(f.window.get(), &frmListe::programEnding);
+        f.window->show();
+        QTest::mouseClick(f.child<QPushButton>("cmdGizle"), Qt::LeftButton);
+        EXPECT_EQ(f.window->isVisible(), !tray);
+        EXPECT_EQ(f.window->isMinimized(), !tray);
+
+        f.window->showFromOutside();
+        EXPECT_TRUE(f.window->isVisible());
+        EXPECT_FALSE(f.window->isMinimized());
+        f.window->close();
+        EXPECT_EQ(ending.count(), 0);
+        EXPECT_TRUE(f.messages.shown.isEmpty());
+    }
+}
+
+TEST(frmListe, WorkListWidensTheWindowOnWideScreensAndLiesOverThePagesOnNarrowOnes)
+{
+    WindowFixture f;
+    auto* open = f.child<QToolButton>("ImgIsSirasiAc");
+    auto* close = f.child<QToolButton>("ImgIsSirasiKapat");
+    auto* list = f.child<QTreeWidget>("LVIs");
+    f.window->show();
+    EXPECT_EQ(f.window->width(), 10325 / 15);
+    EXPECT_TRUE(open->isVisible());
+    EXPECT_FALSE(close->isVisible());
+
+    f.window->showWorkList(19200);
+    EXPECT_EQ(f.window->width(), 14145 / 15);
+    EXPECT_FALSE(open->isVisible());
+    EXPECT_TRUE(close->isVisible());
+    QTest::mouseClick(close, Qt::LeftButton);
+    EXPECT_EQ(f.window->width(), 10325 / 15);
+    EXPECT_EQ(list->x(), 10200 / 15);
+    EXPECT_TRUE(open->isVisible());
+
+    f.window->showWorkList(14000);
+    EXPECT_EQ(f.window->width(), 10325 / 15);
+    EXPECT_EQ(list->x(), 4000 / 15);
+    EXPECT_TRUE(close->isVisible());
+}
+
+TEST(frmListe, InstitutionNameEditStoresTheTurkishUpperCaseInBothTables)
+{
+    WindowFixture f;
+    auto* label = f.child<QLabel>("lblKurumAdi");
+    const QStringList before = f.institutionRows();
+
+    f.messages.inputs = { std::nullopt, QString() };
+    QTest::mouseDClick(label, Qt::LeftButton);
+    f.window->onKurumAdiEdit();
+    EXPECT_EQ(f.messages.prompts.value(0), "Kurum Adını Giriniz:|KURUM ADI|OKUL ADI BELİRTİLMEMİŞ");
+    EXPECT_EQ(f.messages.prompts.size(), 2);
+    EXPECT_EQ(f.institutionRows(), before);
+    EXPECT_EQ(label->text(), "OKUL ADI BELİRTİLMEMİŞ");
+
+    f.messages.inputs = { QString("istanbul ılıca") };
+    QTest::mouseDClick(label, Qt::LeftButton);
+    EXPECT_EQ(label->text(), "İSTANBUL ILICA");
+    EXPECT_EQ(f.institutionRows(), (QStringList { "İSTANBUL ILICA", "İSTANBUL ILICA" }));
+
+    f.messages.inputs = { QString("şehit öğretmen ayşe'nin okulu") };
+    f.window->onKurumAdiEdit();
+    EXPECT_EQ(f.institutionRows(),
+        (QStringList { "ŞEHİT ÖĞRETMEN AYŞE'NİN OKULU", "ŞEHİT ÖĞRETMEN AYŞE'NİN OKULU" }));
+}
+
+TEST(frmListe, InstitutionNameThatCannotBeSavedIsReportedAndNotShown)
+{
+    WindowFixture f;
+    ASSERT_TRUE(execSql(f.folder.databasePath(), "DROP TABLE TABLEGENEL"));
+    f.messages.inputs = { QString("fen lisesi") };
+    f.window->onKurumAdiEdit();
+    EXPECT_EQ(f.child<QLabel>("lblKurumAdi")->text(), "OKUL ADI BELİRTİLMEMİŞ");
+    ASSERT_EQ(f.messages.shown.size(), 1);
+    EXPECT_EQ(f.messages.shown[0].style, 16);
+    EXPECT_EQ(queryRows(f.folder.databasePath(), "SELECT OKULADI FROM TABLEOKUL"),
+        QStringList { "OKUL ADI BELİRTİLMEMİŞ" });
+}
+
+TEST(frmListe, ScreenshotShowsThePageMenuAndCaption)
+{
+    WindowFixture f;
+    f.window->SayfaAc(frmListe::Hakkinda);
+    const QPixmap page = f.window->grab();
+    ASSERT_EQ(page.size(), QSize(10325 / 15, 8175 / 15));
+    // The menu strip is drawn: the top rows are not one flat colour.
+    const QImage image = page.toImage();
+    QSet<QRgb> colours;
+    for (int x = 0; x < image.width(); x += 3)
+        colours.insert(image.pixel(x, 40));
+    EXPECT_GT(colours.size(), 3);
+
+    // Offscreen windows have no frame: the picture gets the window's own caption drawn above it.
+    const QString caption = f.window->windowTitle();
+    EXPECT_EQ(caption, "TANVOLET - Versiyon : 1.0.0.0 - Ana Düzen Düzeni Kullanılıyor");
+    QPixmap shot(page.width(), page.height() + 24);
+    shot.fill(QColor(0x30, 0x50, 0x90));
+    QPainter painter(&shot);
+    painter.setPen(Qt::white);
+    painter.drawText(QRect(8, 0, page.width() - 16, 24), Qt::AlignVCenter | Qt::AlignLeft, caption);
+    painter.drawPixmap(0, 24, page);
+    painter.end();
+    const QString out = qEnvironmentVariable("TANVOLET_SCREENSHOT_DIR", QDir::tempPath());
+    EXPECT_TRUE(shot.save(QDir(out).filePath("tanvolet-main-window.png")));
+}

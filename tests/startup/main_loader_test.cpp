@@ -1,0 +1,136 @@
+#include "bell/startup/main_loader.h"
+#include "bell/startup/main_state.h"
+#include "bell/store/database.h"
+#include "bell/store/schema_upgrade.h"
+#include "common/platform/manual_clock.h"
+#include "common/platform/settings_store.h"
+#include "tests/support/fakes.h"
+#include "tests/support/printers.h"
+#include "tests/support/test_database.h"
+
+#include <gtest/gtest.h>
+
+using namespace tanvolet;
+using namespace tanvolet::test;
+
+namespace {
+
+struct LoaderFixture
+{
+    TestDataFolder folder;
+    Database db { folder.databasePath() };
+    MemorySettingsStore settings;
+    FakeProcessTable processes;
+    ManualClock clock { QDateTime(QDate(2026, 6, 16), QTime(7, 30)) };
+    MemoryEventLog log { clock };
+    MainState state;
+
+    LoaderFixture()
+    {
+        if (!db.open() || !upgradeSchema(db))
+            throw std::runtime_error("fixture database");
+    }
+    void load()
+    {
+        MainLoader loader(db, settings, processes, log, clock);
+        loader.run(state);
+    }
+};
+
+} // namespace
+
+TEST(MainLoader, FirstLoadCreatesTheMainProfileAndShowsItInTheCaption)
+{
+    LoaderFixture f;
+    f.load();
+    EXPECT_EQ(f.state.DuzenSimdiki, "Ana Düzen");
+    EXPECT_EQ(f.state.DuzenKullanilanSQLicin, ProfileCondition::named("Ana Düzen"));
+    EXPECT_EQ(f.state.caption, "TANVOLET - Versiyon : 1.0.0.0 - Ana Düzen Düzeni Kullanılıyor");
+    EXPECT_EQ(f.state.statusText, "Morvadelka Bilgisayar Ltd.Şti.");
+    EXPECT_EQ(f.state.egConstr, f.folder.databasePath());
+    ASSERT_EQ(f.state.profiles.size(), 1);
+    EXPECT_EQ(f.state.profiles[0].ANADUZEN, "Geçerli");
+    EXPECT_TRUE(f.log.contains("main profile 'Ana Düzen' created"));
+
+    f.log.lines.clear();
+    f.load();
+    EXPECT_FALSE(f.log.contains("created"));
+    EXPECT_EQ(queryRows(f.folder.databasePath(), "SELECT COUNT(*) FROM TABLEDUZEN"), QStringList { "1" });
+}
+
+TEST(MainLoader, NoProfileCoveringTodayLeavesTheVersionCaptionAndSelectsRowsWithoutProfile)
+{
+    LoaderFixture f;
+    ASSERT_TRUE(execSql(f.folder.databasePath(),
+        "INSERT INTO TABLEDUZEN VALUES ('Yaz Okulu', '01.07.2026', '31.08.2026', '-')"));
+    f.state.DuzenAyarlanan = "eski";
+    f.load();
+    EXPECT_EQ(f.state.DuzenSimdiki, "");
+    EXPECT_EQ(f.state.DuzenAyarlanan, "");
+    EXPECT_FALSE(f.state.DuzenKullanilanSQLicin.holdsName());
+    EXPECT_EQ(f.state.caption, "TANVOLET - Versiyon : 1.0.0.0");
+    // Not a first start: the delivered rows keep no profile.
+    EXPECT_EQ(queryRows(f.folder.databasePath(), "SELECT DUZEN FROM TABLEAYARLAR"), QStringList { "" });
+}
+
+TEST(MainLoader, EditModeKeepsTheGivenProfile)
+{
+    LoaderFixture f;
+    ASSERT_TRUE(execSql(f.folder.databasePath(),
+        "INSERT INTO TABLEDUZEN VALUES ('Ana Düzen', '01.01.2000', '01.01.2100', 'Geçerli');"
+        "INSERT INTO TABLEDUZEN VALUES ('Sınav Haftası', '01.01.2000', '01.01.2100', '-')"));
+    f.state.DuzenAyarModu = true;
+    f.state.DuzenAyarlanan = "Sınav Haftası";
+    f.state.DuzenSimdiki = "Sınav Haftası";
+    f.state.DuzenKullanilanSQLicin = ProfileCondition::named("Sınav Haftası");
+    f.load();
+    EXPECT_EQ(f.state.DuzenSimdiki, "Sınav Haftası");
+    EXPECT_EQ(f.state.DuzenAyarlanan, "Sınav Haftası");
+    EXPECT_EQ(f.state.caption, "TANVOLET - Versiyon : 1.0.0.0 - Sınav Haftası Düzeni Kullanılıyor");
+    EXPECT_EQ(f.state.profiles.size(), 2);
+}
+
+TEST(MainLoader, ResetsTheVelumoSignalOnlyWhenVelumoIsNotRunning)
+{
+    for (const bool running : { false, true }) {
+        SCOPED_TRACE(running);
+        LoaderFixture f;
+        f.settings.setValue("Tanvolet", "Velumo", "CalaniKesme", "1");
+        if (running)
+            f.processes.list = { { 4242, "Velumo.exe" } };
+        f.load();
+        EXPECT_EQ(f.settings.value("Tanvolet", "Velumo", "CalaniKesme"), running ? "1" : "2");
+    }
+}
+
+TEST(MainLoader, ResetsAmplifierAndPlaybackStateOnEveryLoad)
+{
+    LoaderFixture f;
+    f.state.AnfiAcik = f.state.CikisBekliyor = f.state.CalaniKesme = f.state.IstiklalCaliyor = true;
+    f.state.AmfiyiAcan = "Manuel";
+    f.state.SimdiCalDurumu = "Çalıyor";
+    f.state.AmfiDenemeSayisi = 3;
+    f.load();
+    EXPECT_FALSE(f.state.AnfiAcik || f.state.CikisBekliyor || f.state.CalaniKesme || f.state.IstiklalCaliyor);
+    EXPECT_TRUE(f.state.AmfiyiAcan.isEmpty() && f.state.SimdiCalDurumu.isEmpty());
+    EXPECT_EQ(f.state.AmfiDenemeSayisi, 0);
+    EXPECT_FALSE(f.state.workFolder.isEmpty());
+}
+
+TEST(MainLoader, AFailingStepIsSkippedAndLoggedAndTheLoadCompletes)
+{
+    LoaderFixture f;
+    ASSERT_TRUE(execSql(f.folder.databasePath(), "DROP TABLE TABLEGENEL"));
+    bool laterStepRan = false;
+    MainLoader loader(f.db, f.settings, f.processes, f.log, f.clock);
+    loader.addStep("later", [&](MainState&) { return laterStepRan = true; });
+    loader.addStep("throws", [](MainState&) -> bool { throw std::runtime_error("bozuk"); });
+    f.state.institutionName = "ÖNCEKİ";
+    loader.run(f.state);
+
+    EXPECT_TRUE(laterStepRan);
+    EXPECT_EQ(f.state.DuzenSimdiki, "Ana Düzen");
+    EXPECT_EQ(f.state.institutionName, "ÖNCEKİ");
+    EXPECT_TRUE(f.log.contains("load step 'institution name' skipped"));
+    EXPECT_TRUE(f.log.contains("load step 'throws' failed: bozuk"));
+}

@@ -1,0 +1,126 @@
+#include "tests/support/printers.h"
+#include "tests/support/test_database.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace tanvolet::test;
+
+namespace {
+
+QProcessEnvironment programEnvironment(const QString& home)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("XDG_CONFIG_HOME", home + "/config");
+    env.insert("XDG_RUNTIME_DIR", home);
+    env.remove("TANVOLET_HOME");
+    return env;
+}
+
+struct ProgramRun
+{
+    int exitCode;
+    QString out;
+    QString err;
+};
+
+ProgramRun runToEnd(const QStringList& arguments, const QString& home)
+{
+    QProcess process;
+    process.setProcessEnvironment(programEnvironment(home));
+    process.start(TANVOLET_BINARY, arguments);
+    if (!process.waitForFinished(30000)) {
+        process.kill();
+        process.waitForFinished();
+        return { -1, {}, "did not end" };
+    }
+    return { process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+        QString::fromUtf8(process.readAllStandardError()) };
+}
+
+} // namespace
+
+TEST(Program, CreatesTheDatabaseStartsRunsOnceAndASecondStartEndsAtOnce)
+{
+    QTemporaryDir home;
+    const QString data = home.filePath("veri klasörü");
+    const ProgramRun create = runToEnd({ "--data-dir", data, "--create-database" }, home.path());
+    ASSERT_EQ(create.exitCode, 0) << create.err.toStdString();
+    EXPECT_TRUE(create.out.contains("Veritabanı oluşturuldu"));
+    const QString db = QDir(data).filePath("M7D7MUZIK.db");
+    EXPECT_EQ(runToEnd({ "--data-dir", data, "--create-database" }, home.path()).exitCode, 0);
+
+    QProcess first;
+    first.setProcessEnvironment(programEnvironment(home.path()));
+    first.start(TANVOLET_BINARY, { "--data-dir", data });
+    first.setReadChannel(QProcess::StandardError);
+    ASSERT_TRUE(first.waitForStarted(10000));
+    QString log;
+    QElapsedTimer waited;
+    waited.start();
+    while (!log.contains("started:") && waited.elapsed() < 30000 && first.state() == QProcess::Running) {
+        first.waitForReadyRead(1000);
+        log += QString::fromUtf8(first.readAllStandardError());
+    }
+    ASSERT_TRUE(log.contains("started:")) << log.toStdString();
+
+    EXPECT_EQ(
+        queryRows(db, "SELECT * FROM TABLEDUZEN"), QStringList { "Ana Düzen|01.01.2000|01.01.2100|Geçerli" });
+    EXPECT_EQ(queryRows(db, "SELECT OKULADI FROM TABLEOKUL UNION ALL SELECT OKULADI FROM TABLEGENEL"),
+        (QStringList { "OKUL ADI BELİRTİLMEMİŞ", "OKUL ADI BELİRTİLMEMİŞ" }));
+    EXPECT_EQ(queryRows(db, "SELECT DISTINCT DUZEN FROM TABLESAATCUMA"), QStringList { "Ana Düzen" });
+    for (const char* file : { "test.wav", "test.mp3", "yedek/M7D7MUZIK.db", "Ziller/OgretmenZili.wav" })
+        EXPECT_TRUE(QFile::exists(QDir(data).filePath(file))) << file;
+
+    QElapsedTimer second;
+    second.start();
+    const ProgramRun again = runToEnd({ "--data-dir", data }, home.path());
+    EXPECT_EQ(again.exitCode, 0);
+    EXPECT_TRUE(again.err.isEmpty()) << again.err.toStdString();
+    EXPECT_TRUE(again.out.isEmpty());
+    EXPECT_EQ(first.state(), QProcess::Running);
+
+    first.terminate();
+    first.waitForFinished(10000);
+}
+
+TEST(Program, StartStopsWithATurkishMessageWhenTheDatabaseIsMissingOrDamaged)
+{
+    QTemporaryDir home;
+    const QString data = home.filePath("veri");
+    QDir().mkpath(data);
+    ProgramRun missing = runToEnd({ "--data-dir", data }, home.path());
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_TRUE(missing.err.contains("Veritabanı dosyası bulunamadı")) << missing.err.toStdString();
+    EXPECT_FALSE(QFile::exists(QDir(data).filePath("M7D7MUZIK.db")));
+
+    QFile damaged(QDir(data).filePath("M7D7MUZIK.db"));
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write(QByteArray(4096, 'x'));
+    damaged.close();
+    ProgramRun broken = runToEnd({ "--data-dir", data }, home.path());
+    EXPECT_EQ(broken.exitCode, 1);
+    EXPECT_TRUE(broken.err.contains("Veritabanı dosyası bozuk")) << broken.err.toStdString();
+    ASSERT_TRUE(damaged.open(QIODevice::ReadOnly));
+    EXPECT_EQ(damaged.readAll(), QByteArray(4096, 'x'));
+
+    ProgramRun noFolder = runToEnd({ "--data-dir", home.filePath("yok") }, home.path());
+    EXPECT_EQ(noFolder.exitCode, 1);
+    EXPECT_TRUE(noFolder.err.contains("Veri klasörü bulunamadı")) << noFolder.err.toStdString();
+    EXPECT_FALSE(QDir(home.filePath("yok")).exists());
+}
+
+TEST(Program, AnswersVersionHelpAndRejectsUnknownOptions)
+{
+    QTemporaryDir home;
+    EXPECT_EQ(runToEnd({ "--version" }, home.path()).out, "tanvolet 1.0.0.0\n");
+    EXPECT_TRUE(runToEnd({ "--help" }, home.path()).out.contains("--create-database"));
+    const ProgramRun bad = runToEnd({ "--hepsi" }, home.path());
+    EXPECT_EQ(bad.exitCode, 2);
+    EXPECT_TRUE(bad.err.contains("Bilinmeyen seçenek: --hepsi"));
+}
