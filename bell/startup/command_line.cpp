@@ -1,5 +1,7 @@
 #include "bell/startup/command_line.h"
 
+#include <QDate>
+
 namespace tanvolet {
 
 CommandLine parseCommandLine(const QStringList& arguments)
@@ -13,6 +15,14 @@ CommandLine parseCommandLine(const QStringList& arguments)
             line.version = true;
         } else if (argument == QLatin1String("--create-database")) {
             line.createDatabase = true;
+        } else if (argument == QLatin1String("--print-worklist")) {
+            line.printWorklist = true;
+        } else if (argument == QLatin1String("--date")) {
+            if (i + 1 >= arguments.size() || !QDate::fromString(arguments[i + 1], Qt::ISODate).isValid()) {
+                line.error = QStringLiteral("--date bir tarih bekliyor (YYYY-AA-GG)");
+                return line;
+            }
+            line.date = arguments[++i];
         } else if (argument == QLatin1String("AllowPrevInstance")) {
             line.allowPrevInstance = true;
         } else if (argument == QLatin1String("restart")) {
@@ -40,6 +50,7 @@ QString usageText()
         "\n"
         "  --data-dir KLASÖR    veri klasörü (varsayılan: $TANVOLET_HOME, yoksa $XDG_DATA_HOME/tanvolet)\n"
         "  --create-database    teslim edilen veritabanını veri klasörüne yazar (yoksa) ve çıkar\n"
+        "  --print-worklist     o günün iş listesini yazar (--date YYYY-AA-GG, varsayılan bugün)\n"
         "  --version            sürümü yazar\n"
         "  --help               bu yardımı yazar\n"
         "  AllowPrevInstance    çalışan bir kopya varken de başlar\n");

@@ -12,6 +12,8 @@ struct CommandLine
     bool createDatabase = false;
     bool allowPrevInstance = false;
     bool restart = false;
+    bool printWorklist = false;
+    QString date; // --date YYYY-MM-DD
     QString dataDir;
     QString error; // not empty when the arguments could not be read
 };

@@ -1,5 +1,6 @@
 #include "bell/startup/application.h"
 #include "bell/startup/command_line.h"
+#include "bell/startup/print_worklist.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -26,6 +27,10 @@ int main(int argc, char** argv)
         std::printf("tanvolet %d.%d.0.%d\n", TANVOLET_VERSION_MAJOR, TANVOLET_VERSION_MINOR,
             TANVOLET_VERSION_REVISION);
         return 0;
+    }
+    if (line.printWorklist) {
+        QCoreApplication app(argc, argv);
+        return runPrintWorklist(line);
     }
     if (line.createDatabase) {
         QCoreApplication app(argc, argv);

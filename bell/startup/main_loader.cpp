@@ -9,6 +9,7 @@
 #include "common/platform/process_table.h"
 #include "common/platform/settings_store.h"
 
+#include <QFileInfo>
 #include <QProcessEnvironment>
 #include <exception>
 
@@ -34,6 +35,7 @@ MainLoader::MainLoader(
     , m_processes(processes)
     , m_log(log)
     , m_clock(clock)
+    , m_fileExists([](const QString& path) { return QFileInfo(path).isFile(); })
 { }
 
 void MainLoader::addStep(const QString& name, std::function<bool(MainState&)> step)
@@ -125,6 +127,20 @@ void MainLoader::run(MainState& state)
     state.caption
         = state.DuzenKullanilanSQLicin.holdsName() ? profileCaption(state.DuzenSimdiki) : versionCaption();
     state.statusText = QString::fromUtf8(kMakerStatusText);
+    const QDate today = m_clock.now().date();
+    QStringList failed;
+    loadScheduleModels(m_db, state.DuzenKullanilanSQLicin, today, state.models, m_fileExists, true, &failed);
+    for (const QString& step : std::as_const(failed))
+        runStep(step, [] { return false; });
+    state.IstiklalDosyasi = state.models.settings.txtSimdi;
+    state.AraSonCalan = state.models.settings.AraSonCalan;
+    state.DersSonCalan = state.models.settings.DersSonCalan;
+    if (!state.DuzenAyarModu) {
+        state.workList = buildWorkList(state.models, today, m_fileExists);
+        m_log.write(QStringLiteral("work list built: %1 items for %2")
+                        .arg(state.workList.size())
+                        .arg(today.toString(Qt::ISODate)));
+    }
     runStep(QStringLiteral("institution name"), [&] { return readInstitution(state); });
     for (const auto& [name, step] : std::as_const(m_extraSteps))
         runStep(name, [&] { return step(state); });

@@ -26,6 +26,11 @@ public:
 
     // Extra steps that later layers add after the built-in ones, in order (the widget refresh, ...).
     void addStep(const QString& name, std::function<bool(MainState&)> step);
+    // How file existence is tested (the real file system unless a test says otherwise).
+    void setFileExists(std::function<bool(const QString&)> fileExists)
+    {
+        m_fileExists = std::move(fileExists);
+    }
 
 private:
     bool resetVelumoSignal();
@@ -40,6 +45,7 @@ private:
     EventLog& m_log;
     const Clock& m_clock;
     QList<std::pair<QString, std::function<bool(MainState&)>>> m_extraSteps;
+    std::function<bool(const QString&)> m_fileExists;
 };
 
 } // namespace tanvolet

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bell/engine/schedule_loader.h"
 #include "bell/store/profiles.h"
 
 #include <QList>
@@ -29,6 +30,9 @@ struct MainState
     int AmfiDenemeSayisi = 0;
     bool CalaniKesme = false;
     bool IstiklalCaliyor = false;
+
+    ScheduleModels models; // the shown weekday, settings, music lists and announcements
+    WorkList workList; // today's work list of the profile in force
 
     // What the window shows.
     QString caption;

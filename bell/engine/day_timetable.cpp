@@ -1,0 +1,146 @@
+#include "bell/engine/day_timetable.h"
+
+#include "bell/store/database.h"
+#include "bell/store/schema.h"
+
+namespace tanvolet {
+
+void DayTimetable::setFlags(const QString& flags)
+{
+    GunSaatCheck = flags;
+    auto on = [&](qsizetype position) { return position < flags.size() && flags[position] == u'1'; };
+    for (qsizetype i = 0; i < static_cast<qsizetype>(rows.size()); ++i) {
+        DaySlot& slot = rows[static_cast<size_t>(i)];
+        slot.OgrnChk = on(4 * i);
+        slot.BaslaChk = on(4 * i + 1);
+        slot.BittiChk = on(4 * i + 2);
+        slot.TeneffusChk = on(4 * i + 3);
+    }
+}
+
+bool isActiveSpecialBell(const QString& tag)
+{
+    if (tag.isEmpty())
+        return false;
+    bool isNumber = false;
+    const int first = tag.section(u'|', 0, 0).trimmed().toInt(&isNumber);
+    return isNumber && first != 0;
+}
+
+QString GunAdi(int weekday)
+{
+    static const char* const names[]
+        = { "Pazartesi", "Salı", "Çarşamba", "Perşembe", "Cuma", "Cumartesi", "Pazar" };
+    if (weekday < 1 || weekday > 7)
+        weekday = 7;
+    return QString::fromUtf8(names[weekday - 1]);
+}
+
+namespace {
+
+QString text(const QSqlQuery& query, const QString& column)
+{
+    const QVariant value = query.value(column);
+    return value.isNull() ? QString() : value.toString();
+}
+
+// Reads the day row; false when the statement failed, found tells whether a row came back.
+bool readDayRow(Database& db, const QString& table, const QString& where, const QVariantList& values,
+    bool withOlderTags, DayTimetable& day, bool* found)
+{
+    bool ok = false;
+    QSqlQuery query = db.run(
+        QStringLiteral("SELECT * FROM %1 WHERE %2 ORDER BY rowid LIMIT 1").arg(table, where), values, &ok);
+    *found = ok && query.next();
+    if (!*found)
+        return ok;
+    for (int n = 1; n <= kSlotCount; ++n) {
+        DaySlot& slot = day.rows[static_cast<size_t>(n - 1)];
+        const QString number = QString::number(n);
+        slot.Ogrn = text(query, QStringLiteral("OGRN") + number);
+        slot.Basla = text(query, QStringLiteral("BASLA") + number);
+        slot.Bitir = text(query, QStringLiteral("BITIR") + number);
+        if (withOlderTags) {
+            slot.OgrnTag = text(query, QStringLiteral("OOGRN") + number);
+            slot.BaslaTag = text(query, QStringLiteral("OBASLA") + number);
+            slot.BitirTag = text(query, QStringLiteral("OBITIR") + number);
+        }
+    }
+    day.setFlags(text(query, QStringLiteral("SAATCHECK")));
+    return true;
+}
+
+// Applies the special-bell rows of a weekday; found tells whether any row came back.
+bool readSpecialBells(
+    Database& db, const QString& code, const ProfileCondition& condition, DayTimetable& day, bool* found)
+{
+    bool ok = false;
+    QSqlQuery query = db.run(
+        QStringLiteral(
+            "SELECT DERS, OGRENCI, OGRETMEN, CIKIS FROM TABLEOZELZIL WHERE GUN = ? AND %1 ORDER BY rowid")
+            .arg(condition.sql()),
+        QVariantList { code } + condition.values(), &ok);
+    *found = false;
+    while (ok && query.next()) {
+        *found = true;
+        const int n = query.value(0).toInt();
+        if (n < 1 || n > kSlotCount)
+            continue;
+        DaySlot& slot = day.rows[static_cast<size_t>(n - 1)];
+        slot.OgrnTag = query.value(1).toString();
+        slot.BaslaTag = query.value(2).toString();
+        slot.BitirTag = query.value(3).toString();
+    }
+    return ok;
+}
+
+bool createSpecialBellRows(Database& db, const QString& profile)
+{
+    return db.inTransaction([&] {
+        for (const QString& code : dayCodes()) {
+            for (int n = 1; n <= kSlotCount; ++n) {
+                bool ok = false;
+                db.run(QStringLiteral("INSERT INTO TABLEOZELZIL (GUN,DERS,OGRENCI,OGRETMEN,CIKIS,DUZEN) "
+                                      "VALUES (?,?,'','','',?)"),
+                    { code, QString::number(n), profile }, &ok);
+                if (!ok)
+                    return false;
+            }
+        }
+        return true;
+    });
+}
+
+} // namespace
+
+bool loadDayAtStart(Database& db, const ProfileCondition& condition, int weekdayIndex, DayTimetable& day,
+    bool createMissingSpecialBells)
+{
+    if (weekdayIndex < 0 || weekdayIndex > 6)
+        return false;
+    bool found = false;
+    if (!readDayRow(db, dayTables()[weekdayIndex], condition.sql(), condition.values(), true, day, &found))
+        return false;
+    bool haveSpecial = false;
+    if (!readSpecialBells(db, dayCodes()[weekdayIndex], condition, day, &haveSpecial))
+        return false;
+    if (!haveSpecial && condition.holdsName() && createMissingSpecialBells)
+        return createSpecialBellRows(db, condition.name());
+    return true;
+}
+
+bool loadDayForButton(Database& db, const QString& workingProfile, const ProfileCondition& condition,
+    int weekdayIndex, DayTimetable& day)
+{
+    if (weekdayIndex < 0 || weekdayIndex > 6)
+        return false;
+    day.lblGun = GunAdi(weekdayIndex + 1);
+    bool found = false;
+    if (!readDayRow(db, dayTables()[weekdayIndex], QStringLiteral("DUZEN = ?"), { workingProfile }, false,
+            day, &found))
+        return false;
+    bool haveSpecial = false;
+    return readSpecialBells(db, dayCodes()[weekdayIndex], condition, day, &haveSpecial);
+}
+
+} // namespace tanvolet

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "bell/store/profiles.h"
+
+#include <QString>
+#include <array>
+
+namespace tanvolet {
+
+class Database;
+
+// One lesson slot of a weekday: the three bell times ("HH:MM" or "__:__"), their special-bell tags and the
+// four flags. Slot 24 only uses the exit time and flag: the power-off minute.
+struct DaySlot
+{
+    QString Ogrn = QStringLiteral("__:__");
+    QString Basla = QStringLiteral("__:__");
+    QString Bitir = QStringLiteral("__:__");
+    QString OgrnTag;
+    QString BaslaTag;
+    QString BitirTag;
+    bool OgrnChk = false;
+    bool BaslaChk = false;
+    bool BittiChk = false;
+    bool TeneffusChk = false;
+};
+
+// One weekday of one profile, as the timetable page shows it and the work list is built from it.
+struct DayTimetable
+{
+    std::array<DaySlot, 24> rows;
+    QString GunSaatCheck = QString(96, u'0');
+    QString lblGun; // name of the weekday shown; empty until a day button or show-today set it
+
+    // Sets the four flags of every slot from a 96-character flag text (missing characters are '0').
+    void setFlags(const QString& flags);
+};
+
+// Whether a special-bell tag marks an active special bell: not empty and its first field not "0". A tag whose
+// first field is not a number is not active.
+bool isActiveSpecialBell(const QString& tag);
+
+// "Pazartesi" ... "Pazar" for weekday 1 (Monday) ... 7; any other value gives "Pazar".
+QString GunAdi(int weekday);
+
+// Loads today's weekday for the profile selected by condition (the load at start): times, the older tag
+// columns, flags, then the special-bell rows, which are created (168 empty rows) when the named profile has
+// none. A profile without a day row leaves the model as it was. Returns false when a statement failed.
+bool loadDayAtStart(Database& db, const ProfileCondition& condition, int weekdayIndex, DayTimetable& day,
+    bool createMissingSpecialBells = true);
+
+// A day button: weekday of the working profile. Times and flags come from the day row of that profile
+// (the older tag columns are not read); special bells by condition; nothing is created.
+bool loadDayForButton(Database& db, const QString& workingProfile, const ProfileCondition& condition,
+    int weekdayIndex, DayTimetable& day);
+
+} // namespace tanvolet

@@ -1,0 +1,57 @@
+#include "bell/engine/schedule_loader.h"
+
+#include "bell/store/database.h"
+
+namespace tanvolet {
+
+void loadScheduleModels(Database& db, const ProfileCondition& condition, const QDate& day,
+    ScheduleModels& models, const std::function<bool(const QString&)>& fileExists, bool createSpecialBellRows,
+    QStringList* failed)
+{
+    auto step = [&](const char* name, bool done) {
+        if (!done && failed)
+            failed->append(QString::fromLatin1(name));
+    };
+    step("lesson music", loadMusicList(db, condition, MusicKind::Lesson, models.ListeDers, fileExists));
+    const int weekday = day.dayOfWeek() - 1;
+    step("today's timetable", loadDayAtStart(db, condition, weekday, models.day, createSpecialBellRows));
+    step("break music", loadMusicList(db, condition, MusicKind::Break, models.ListeAra, fileExists));
+    step("settings", loadBellSettings(db, condition, models.settings, fileExists));
+    step("announcements", loadAnnouncements(db, condition, models.ListViewAnons, fileExists));
+}
+
+WorkList buildWorkList(
+    const ScheduleModels& models, const QDate& day, const std::function<bool(const QString&)>& fileExists)
+{
+    return ListeOlustur({ models.day, models.settings, models.ListeAra.size(), models.ListeDers.size(),
+        models.ListViewAnons, day, fileExists });
+}
+
+DaySchedule scheduleForDay(
+    Database& db, const QDate& day, const std::function<bool(const QString&)>& fileExists)
+{
+    DaySchedule schedule;
+    bool ok = false;
+    const std::optional<QString> inForce = chooseProfileInForce(readProfiles(db, &ok), day);
+    if (!ok)
+        schedule.failedSteps.append(QStringLiteral("profile in force"));
+    schedule.profile = inForce.value_or(QString());
+    const ProfileCondition condition
+        = inForce ? ProfileCondition::named(*inForce) : ProfileCondition::noProfile();
+    ScheduleModels models;
+    loadScheduleModels(db, condition, day, models, fileExists, false, &schedule.failedSteps);
+    schedule.workList = buildWorkList(models, day, fileExists);
+    return schedule;
+}
+
+QString formatWorkList(const WorkList& list)
+{
+    QString out;
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        const WorkItem& item = list[i];
+        out += QStringLiteral("%1\t%2\t%3\t%4\t%5\n").arg(i + 1).arg(item.Saat, item.Is1, item.Is2, item.Is3);
+    }
+    return out;
+}
+
+} // namespace tanvolet

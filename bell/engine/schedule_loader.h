@@ -1,0 +1,51 @@
+#pragma once
+
+#include "bell/engine/bell_settings.h"
+#include "bell/engine/day_timetable.h"
+#include "bell/engine/schedule_lists.h"
+#include "bell/engine/work_list.h"
+
+#include <QDate>
+#include <QStringList>
+#include <functional>
+
+namespace tanvolet {
+
+class Database;
+
+// Everything the engine reads: the shown weekday, the settings, both music lists and the announcements.
+struct ScheduleModels
+{
+    DayTimetable day;
+    BellSettings settings;
+    MusicList ListeAra; // break music
+    MusicList ListeDers; // lesson music
+    QList<AnnouncementRow> ListViewAnons;
+};
+
+// Reads the models of a profile in the order of the main window's load (lesson music, the day, break music,
+// settings, announcements). A step that fails is skipped, its model left as it was, and its name added to
+// failed. createSpecialBellRows: whether the day load may create the profile's missing special-bell rows.
+void loadScheduleModels(Database& db, const ProfileCondition& condition, const QDate& day,
+    ScheduleModels& models, const std::function<bool(const QString&)>& fileExists, bool createSpecialBellRows,
+    QStringList* failed);
+
+// The work list of those models for that day.
+WorkList buildWorkList(
+    const ScheduleModels& models, const QDate& day, const std::function<bool(const QString&)>& fileExists);
+
+// The profile in force on day and its work list, read only: what the program would build at a start on that
+// day.
+struct DaySchedule
+{
+    QString profile; // empty when none is in force
+    WorkList workList;
+    QStringList failedSteps;
+};
+DaySchedule scheduleForDay(
+    Database& db, const QDate& day, const std::function<bool(const QString&)>& fileExists);
+
+// One line per item, item 1 first: index, Saat, İş1, İş2, İş3 separated by one tab.
+QString formatWorkList(const WorkList& list);
+
+} // namespace tanvolet
