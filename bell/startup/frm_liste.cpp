@@ -1,5 +1,6 @@
 #include "bell/startup/frm_liste.h"
 
+#include "bell/engine/day_timetable.h"
 #include "bell/startup/main_loader.h"
 #include "bell/startup/program_icon.h"
 #include "bell/startup/turkish_text.h"
@@ -289,6 +290,8 @@ void frmListe::onMenuPressed(int index)
     if (index < 0 || index >= PageCount)
         return;
     SSTab1->setCurrentIndex(index);
+    if (index == Ayarlar || index == MuzikListesi)
+        BugunSaatCagir();
     if (index == DersSaatleri) {
         Frame2->hide();
         for (QPushButton* button : cmdGun)
@@ -296,8 +299,20 @@ void frmListe::onMenuPressed(int index)
     }
 }
 
+void frmListe::BugunSaatCagir()
+{
+    const int today = m_services.clock.now().date().dayOfWeek();
+    if (m_state.models.day.lblGun == GunAdi(today))
+        return;
+    if (!loadDayForButton(m_services.db, m_state.workingProfile(), m_state.DuzenKullanilanSQLicin, today - 1,
+            m_state.models.day))
+        m_services.log.write(
+            QStringLiteral("today's timetable not loaded: %1").arg(m_services.db.lastError()));
+}
+
 void frmListe::onGizle()
 {
+    BugunSaatCagir();
     if (m_trayAvailable)
         hide();
     else

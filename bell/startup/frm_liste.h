@@ -80,6 +80,8 @@ public:
     void hideWorkList();
     // Double-click on the institution name: asks for a new name and stores it upper-cased.
     void onKurumAdiEdit();
+    // Brings today's weekday back into the timetable model when it shows another day.
+    void BugunSaatCagir();
     // A second start asked us to show ourselves.
     void showFromOutside();
 

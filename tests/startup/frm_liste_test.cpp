@@ -103,6 +103,30 @@ TEST(frmListe, PageMenuSwitchesPagesAndTimetablePageAlwaysStartsWithTheDayButton
         EXPECT_TRUE(f.child<QPushButton>(QString("cmdGun_%1").arg(i))->isVisible()) << i;
 }
 
+TEST(frmListe, OpeningSettingsOrMusicOrHidingBringsTodayBackIntoTheTimetable)
+{
+    WindowFixture f;
+    ASSERT_TRUE(execSql(f.folder.databasePath(), "UPDATE TABLESAATCRS SET OGRN1 = '08:15'"));
+    const struct
+    {
+        int page; // -1: hide
+        bool bringsToday;
+    } cases[] = { { frmListe::Ayarlar, true }, { frmListe::MuzikListesi, true },
+        { frmListe::Sabitler, false }, { frmListe::Hakkinda, false }, { -1, true } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.page);
+        DayTimetable& day = f.window->state().models.day;
+        day.lblGun = "Salı";
+        day.rows[0].Ogrn = "07:00";
+        if (c.page < 0)
+            f.window->onGizle();
+        else
+            f.window->SayfaAc(c.page);
+        EXPECT_EQ(day.lblGun, c.bringsToday ? "Çarşamba" : "Salı");
+        EXPECT_EQ(day.rows[0].Ogrn, c.bringsToday ? "08:15" : "07:00");
+    }
+}
+
 TEST(frmListe, TrayMenuHoldsTheEntriesInOrderAndOpensPages)
 {
     WindowFixture f;
