@@ -133,6 +133,7 @@ void MainLoader::run(MainState& state)
     for (const QString& step : std::as_const(failed))
         runStep(step, [] { return false; });
     state.IstiklalDosyasi = state.models.settings.txtSimdi;
+    state.txtSimdi = state.IstiklalDosyasi;
     state.AraSonCalan = state.models.settings.AraSonCalan;
     state.DersSonCalan = state.models.settings.DersSonCalan;
     if (!state.DuzenAyarModu) {

@@ -17,7 +17,14 @@ struct MainState
     QString DuzenAyarlanan; // profile being edited, else empty
     bool DuzenAyarModu = false;
 
-    int egMevcutItem = 0;
+    int egMevcutItem = 0; // item last started, counted from 1 (1 = the header: nothing started)
+    int Asama = 3; // stage of the current item: 1 before-action, 2 main action, 3 after-action
+    QString ZilSonrasi; // the announcement that follows the bell now sounding, else empty
+    int IstiklalSayaci = 0; // 30-second steps left before a delayed anthem
+    enum class MusicSource { None, Break, Lesson };
+    MusicSource CalanListe = MusicSource::None; // the list the last song was started from
+    QString txtSimdi; // the play-now box: normally the anthem file
+    QString txtSimdiTag; // "volume-duration" of a play-now waiting for the amplifier
     int egZilCalmaTimerSayaci = 0;
     QString GunSaatCheck;
     int AraSonCalan = 0;
@@ -37,6 +44,8 @@ struct MainState
     // What the window shows.
     QString caption;
     QString statusText;
+    QString lblSaat; // the clock line, its colon blinking with the tick
+    QString lblTarihSaat; // date, day, time and profile
     QString institutionName;
     QList<ProfileRow> profiles; // the profile list, in stored order
     QString workFolder; // private folder of decoded sound copies

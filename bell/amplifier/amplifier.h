@@ -1,0 +1,41 @@
+#pragma once
+
+namespace tanvolet {
+
+// Who hears the relay board's answers: the bell engine.
+class AmplifierListener
+{
+public:
+    virtual ~AmplifierListener() = default;
+    // The board confirmed the switch; MainState::AnfiAcik already holds the new state.
+    virtual void amplifierConfirmed(bool on) = 0;
+    // After a confirmation (and the settling wait after "on"): the schedule goes on.
+    virtual void amplifierReady() = 0;
+};
+
+// Switching the amplifier through the relay board. Requests answer later, never from inside the call: the
+// confirmation arrives through the listener from a timer or an I/O event.
+class Amplifier
+{
+public:
+    virtual ~Amplifier() = default;
+    void setListener(AmplifierListener* listener) { m_listener = listener; }
+
+    // Automatic requests.
+    virtual void AnfiAc() = 0;
+    virtual void AnfiKapat() = 0;
+    // The manual buttons' actions (also pressed by announcement commands and the external values): the
+    // amplifier switched on by hand stays on until switched off by hand.
+    virtual void AnfiyiAcDugmesi() = 0;
+    virtual void AnfiyiKapatDugmesi() = 0;
+    // Closes the link to the board (the program ends).
+    virtual void closeLink() = 0;
+
+protected:
+    AmplifierListener* listener() const { return m_listener; }
+
+private:
+    AmplifierListener* m_listener = nullptr;
+};
+
+} // namespace tanvolet

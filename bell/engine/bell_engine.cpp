@@ -1,0 +1,724 @@
+#include "bell/engine/bell_engine.h"
+
+#include "bell/audio/player_control.h"
+#include "bell/engine/bell_settings.h"
+#include "bell/startup/main_state.h"
+#include "bell/windows/message_service.h"
+#include "common/platform/clock.h"
+#include "common/platform/event_log.h"
+#include "common/platform/timer.h"
+
+#include <QFileInfo>
+#include <QLocale>
+
+namespace tanvolet {
+
+namespace {
+
+constexpr int kTickPeriodMs = 5000;
+// The tick fires this long after each 5-second mark of the wall clock, so the minute has surely turned.
+constexpr int kTickOffsetMs = 20;
+constexpr int kAnthemStepMs = 30000;
+// A clock that goes back this far behind the last started item puts the position in step again.
+constexpr int kClockBackMinimumSeconds = 120;
+
+const QString kAmpOn = QStringLiteral("Amfi Aç");
+const QString kAmpOff = QStringLiteral("Amfi Kapat");
+const QString kByButton = QStringLiteral("AcDugmesi");
+const QString kPlaying = QStringLiteral("çalıyor");
+const QString kWaitingForAmplifier = QStringLiteral("Kapanacak");
+const QString kBilgKapat = QStringLiteral("Bilg.Kapat");
+
+bool fileExists(const QString& path)
+{
+    return !path.isEmpty() && QFileInfo(path).isFile();
+}
+
+// Whether the amplifier is meant to be on at item index (from 0): an earlier item switched it on and no
+// item since has switched it off.
+bool insideAmplifierBlock(const WorkList& list, qsizetype index)
+{
+    for (qsizetype i = index - 1; i >= 1; --i) {
+        if (list[i].Is3 == kAmpOff)
+            return false;
+        if (list[i].Is1 == kAmpOn)
+            return true;
+    }
+    return false;
+}
+
+QString anthemCaptionFor(int steps)
+{
+    if (steps == 1)
+        return QStringLiteral("30 sn kaldı");
+    const QString minutes = steps % 2 == 0 ? QString::number(steps / 2) : QStringLiteral("%1,5").arg(steps / 2);
+    return minutes + QStringLiteral(" dk kaldı");
+}
+
+QString itemText(int index, const WorkItem& item)
+{
+    QString text = QStringLiteral("item %1 %2 %3").arg(index).arg(item.Saat, item.Is2);
+    return text.trimmed();
+}
+
+} // namespace
+
+BellKind bellKindOf(const QString& is2, bool* special)
+{
+    QString name = is2;
+    *special = name.startsWith(u'*');
+    if (*special)
+        name.remove(0, 1);
+    if (name == QStringLiteral("Öğrenci Zili") || name == QStringLiteral("Ögrenci Zili"))
+        return BellKind::Student;
+    if (name == QStringLiteral("Öğretmen Zili") || name == QStringLiteral("Ögretmen Zili"))
+        return BellKind::Teacher;
+    if (name == QStringLiteral("Çıkış Zili") || name == QStringLiteral("Çikis Zili"))
+        return BellKind::Exit;
+    return BellKind::None;
+}
+
+BellEngine::BellEngine(MainState& state, PlayerControl& player, Amplifier& amplifier, TimerFactory& timers,
+    const Clock& clock, EventLog& log, MessageService& messages, Hooks hooks)
+    : m_state(state)
+    , m_player(player)
+    , m_amplifier(amplifier)
+    , m_clock(clock)
+    , m_log(log)
+    , m_messages(messages)
+    , m_hooks(std::move(hooks))
+    , m_tick(timers.createTimer())
+    , m_hold(timers.createTimer())
+    , m_anthem(timers.createTimer())
+    , m_anthemCaption(QStringLiteral("İstiklal Marşı Çal"))
+{
+    m_tick->setSingleShot(true);
+    m_anthem->setInterval(kAnthemStepMs);
+    connect(m_tick.get(), &Timer::timeout, this, &BellEngine::onTick);
+    connect(m_hold.get(), &Timer::timeout, this, &BellEngine::onHoldTick);
+    connect(m_anthem.get(), &Timer::timeout, this, &BellEngine::onAnthemTick);
+    connect(&m_player.player(), &Player::endOfMedia, this, &BellEngine::onEndOfMedia);
+    connect(&m_player.player(), &Player::error, this, &BellEngine::onPlayerError);
+    connect(&m_player, &PlayerControl::statusChanged, this, [this](const QString& text) {
+        m_state.statusText = text;
+        Q_EMIT statusChanged(text);
+    });
+    m_player.setHoldTimer(m_hold.get());
+    m_amplifier.setListener(this);
+}
+
+BellEngine::~BellEngine()
+{
+    m_amplifier.setListener(nullptr);
+    m_player.setHoldTimer(nullptr);
+}
+
+QString BellEngine::clockText() const
+{
+    return m_clock.now().toString(QStringLiteral("HH:mm"));
+}
+
+void BellEngine::restartTick()
+{
+    if (m_stopped)
+        return;
+    // The next 5-second mark of the wall clock (plus the offset) strictly after now.
+    const qint64 msOfDay = m_clock.now().time().msecsSinceStartOfDay();
+    const qint64 k = (msOfDay - kTickOffsetMs) >= 0 ? (msOfDay - kTickOffsetMs) / kTickPeriodMs + 1 : 0;
+    const qint64 target = k * kTickPeriodMs + kTickOffsetMs;
+    m_tick->stop();
+    m_tick->start(static_cast<int>(target - msOfDay));
+}
+
+void BellEngine::stopSchedule()
+{
+    m_stopped = true;
+    m_tick->stop();
+}
+
+void BellEngine::updateClockLabels()
+{
+    const QLocale turkish(QLocale::Turkish, QLocale::Turkey);
+    const QDateTime now = m_clock.now();
+    const QString withColon = turkish.toString(now, QStringLiteral("dd MMMM yyyy dddd  HH:mm"));
+    m_state.lblSaat = m_state.lblSaat != withColon
+        ? withColon
+        : turkish.toString(now, QStringLiteral("dd MMMM yyyy dddd  HH mm"));
+    m_state.lblTarihSaat = turkish.toString(now.date(), QStringLiteral("dd MMMM yyyy")) + u'\n'
+        + turkish.toString(now.date(), QStringLiteral("dddd")) + u'\n' + now.toString(QStringLiteral("HH:mm"))
+        + u'\n' + QStringLiteral("Düzen : ") + m_state.DuzenSimdiki;
+    Q_EMIT clockLabelsChanged();
+}
+
+void BellEngine::refreshStatus()
+{
+    m_state.statusText = m_player.LabelGuncelleme();
+    Q_EMIT statusChanged(m_state.statusText);
+}
+
+void BellEngine::onTick()
+{
+    m_tick->stop();
+    updateClockLabels();
+    const QDateTime nowTime = m_clock.now();
+    const QString now = nowTime.toString(QStringLiteral("HH:mm"));
+    const WorkList& list = m_state.workList;
+
+    // The power-off minute of today's list.
+    for (const WorkItem& item : list) {
+        if (item.Is2 == kBilgKapat && item.Saat == now) {
+            const QString key = nowTime.date().toString(Qt::ISODate) + u' ' + now;
+            if (m_endOfDayFired != key) {
+                m_endOfDayFired = key;
+                m_log.write(QStringLiteral("end-of-day"));
+                Q_EMIT endOfDay();
+                return; // the tick stays stopped until the dispatcher runs again
+            }
+        }
+    }
+
+    // A new day: load everything again. Also after a night the machine slept through.
+    if (m_listDate.isValid() && nowTime.date() != m_listDate && now >= QLatin1String("00:01")) {
+        m_log.write(QStringLiteral("new day %1: loading the schedule again").arg(nowTime.date().toString(Qt::ISODate)));
+        if (m_hooks.reloadDay)
+            m_hooks.reloadDay();
+        DurumKontrol();
+        return;
+    }
+
+    if (!m_dayOver && realignAfterMissedMinute(now))
+        return;
+    if (clockMovedBack(now)) {
+        m_log.write(QStringLiteral("clock moved back to %1: position set again").arg(now));
+        DurumKontrol();
+        return;
+    }
+
+    const int count = static_cast<int>(list.size());
+    // Once the day's last item has started, nothing starts again today (a list whose items share the first
+    // item's minute would otherwise start over every other tick).
+    if (!m_dayOver && m_state.egMevcutItem < count && list[m_state.egMevcutItem].Saat == now) {
+        startItemAt(m_state.egMevcutItem + 1);
+    } else if (m_state.egMevcutItem >= count && m_state.ZilSonrasi.isEmpty()) {
+        m_state.egMevcutItem = 1;
+        m_dayOver = true;
+    }
+    restartTick();
+}
+
+void BellEngine::startItemAt(int index)
+{
+    m_state.Asama = 1;
+    m_state.egMevcutItem = index;
+    m_dayOver = false;
+    m_songErrorsInRow = 0;
+    const WorkItem item = m_state.workList[index - 1];
+    m_log.write(itemText(index, item));
+    if (m_hooks.storeMusicPositions && !m_hooks.storeMusicPositions(m_state.AraSonCalan, m_state.DersSonCalan))
+        m_log.write(QStringLiteral("music positions not stored; the schedule goes on"));
+    m_state.SimdiCalDurumu.clear();
+    if (!m_state.CalaniKesme && !m_state.IstiklalCaliyor) {
+        MediaPlayer1_EndOfStream();
+    } else {
+        m_log.write(QStringLiteral("item %1 held back: %2")
+                        .arg(index)
+                        .arg(m_state.IstiklalCaliyor ? QStringLiteral("the anthem plays")
+                                                     : QStringLiteral("bells are held back")));
+    }
+}
+
+bool BellEngine::realignAfterMissedMinute(const QString& now)
+{
+    const WorkList& list = m_state.workList;
+    const qsizetype count = list.size();
+    qsizetype next = m_state.egMevcutItem; // index from 0 of the item after the current one
+    if (next < 1 || next >= count || !(list[next].Saat < now))
+        return false;
+    while (next < count && list[next].Saat < now) {
+        m_log.write(QStringLiteral("skip %1: its minute passed without a tick (clock change, suspend or busy)")
+                        .arg(itemText(static_cast<int>(next + 1), list[next])));
+        ++next;
+    }
+    if (next < count && list[next].Saat == now) {
+        // This minute's item starts in this tick, as if the skipped ones had started.
+        m_state.egMevcutItem = static_cast<int>(next);
+        m_needsAmplifier = m_state.models.settings.chkOtoAnfi && list[next].Is1.isEmpty()
+            && insideAmplifierBlock(list, next);
+        return false;
+    }
+    DurumKontrol();
+    return true;
+}
+
+bool BellEngine::clockMovedBack(const QString& now) const
+{
+    const WorkList& list = m_state.workList;
+    const qsizetype started = m_dayOver ? list.size() - 1 : m_state.egMevcutItem - 1;
+    if (started < 1 || started >= list.size())
+        return false;
+    const QTime last = QTime::fromString(list[started].Saat, QStringLiteral("HH:mm"));
+    const QTime clock = QTime::fromString(now, QStringLiteral("HH:mm"));
+    // A step back of a few seconds over a minute mark (a time-sync correction) must not ring a bell twice.
+    return last.isValid() && clock.isValid() && clock.secsTo(last) >= kClockBackMinimumSeconds;
+}
+
+void BellEngine::DurumKontrol()
+{
+    m_tick->stop();
+    const QDateTime nowTime = m_clock.now();
+    m_listDate = nowTime.date();
+    const QString now = nowTime.toString(QStringLiteral("HH:mm"));
+    const WorkList& list = m_state.workList;
+    m_state.egMevcutItem = 1;
+    bool later = false;
+    for (qsizetype j = 2; j <= list.size(); ++j) {
+        if (list[j - 1].Saat > now) {
+            m_state.egMevcutItem = static_cast<int>(j - 1);
+            later = true;
+            break;
+        }
+    }
+    m_dayOver = !later;
+    m_needsAmplifier = false;
+    m_state.Asama = 3;
+    const int k = m_state.egMevcutItem;
+    const WorkItem item = k - 1 < list.size() ? list[k - 1] : WorkItem {};
+    m_log.write(QStringLiteral("position set to item %1 at %2").arg(k).arg(now));
+    if (item.Is3 != kAmpOff && !item.Is1.isEmpty()) {
+        requestAmplifier(true);
+    } else if (item.Is3 != kAmpOff) {
+        Q_EMIT itemSelected(k);
+        MediaPlayer1_EndOfStream();
+        refreshStatus();
+    } else {
+        m_player.stopAndClearTag();
+        Q_EMIT itemSelected(k);
+        if (m_state.models.settings.chkOtoAnfi && m_state.AnfiAcik)
+            requestAmplifier(false);
+        refreshStatus();
+    }
+    restartTick();
+}
+
+void BellEngine::MediaPlayer1_EndOfStream()
+{
+    m_missingSongsTried = 0;
+    for (;;) {
+        if (m_state.CikisBekliyor) {
+            m_log.write(QStringLiteral("amplifier off: the program ends"));
+            m_amplifier.closeLink();
+            Q_EMIT exitRequested();
+            return;
+        }
+        if (m_hold->isActive()) {
+            m_player.MediaPlayerIleCal(m_player.replaySource());
+            return;
+        }
+        if (!m_state.SimdiCalDurumu.isEmpty()) {
+            step3PlayNow();
+            return;
+        }
+        const int k = m_state.egMevcutItem;
+        if (k <= 1 || k > m_state.workList.size()) {
+            if (m_state.AmfiyiAcan != kByButton && m_state.AnfiAcik && m_state.models.settings.chkOtoAnfi) {
+                requestAmplifier(false);
+                return;
+            }
+            finish();
+            return;
+        }
+        const WorkItem item = m_state.workList[k - 1];
+        Next next = Next::Finish;
+        if (m_state.Asama == 1) {
+            m_state.Asama = 2;
+            const bool wantsAmplifier = !item.Is1.isEmpty() || m_needsAmplifier;
+            m_needsAmplifier = false;
+            if (wantsAmplifier && !m_state.AnfiAcik) {
+                requestAmplifier(true);
+                return;
+            }
+            next = Next::Reenter;
+        } else if (m_state.Asama == 2) {
+            m_state.Asama = 3;
+            next = step6MainAction(item);
+        } else if (m_state.ZilSonrasi.isEmpty()) {
+            next = step7AfterAction(item);
+        } else {
+            next = step8BellAnnouncement(item) ? Next::Finish : Next::Reenter;
+            m_state.ZilSonrasi.clear();
+        }
+        if (next == Next::Leave)
+            return;
+        if (next == Next::Finish) {
+            finish();
+            return;
+        }
+    }
+}
+
+BellEngine::Next BellEngine::step3PlayNow()
+{
+    if (m_state.SimdiCalDurumu != kPlaying && m_state.AnfiAcik) {
+        closePrograms();
+        setVolume(m_state.models.settings.SesIstiklal);
+        const QString tag = m_state.txtSimdiTag;
+        if (tag.contains(u'-') && tag.count(u'-') != tag.size()) {
+            const QStringList parts = tag.split(u'-');
+            if (!parts.value(0).isEmpty())
+                setVolume(parts.value(0).toInt());
+            const QString duration = parts.value(1);
+            if (duration != QLatin1String("Orjinal") && !duration.isEmpty())
+                holdSetUp(duration.toInt());
+        }
+        playFile(m_state.txtSimdi, false);
+        m_state.SimdiCalDurumu = kPlaying;
+        m_state.txtSimdi = m_state.IstiklalDosyasi;
+        refreshStatus();
+    } else {
+        if (m_state.AmfiyiAcan != kByButton)
+            requestAmplifier(false);
+        else
+            m_player.stopAndClearTag();
+        m_state.SimdiCalDurumu.clear();
+    }
+    return Next::Leave;
+}
+
+BellEngine::Next BellEngine::step6MainAction(const WorkItem& item)
+{
+    const BellSettings& s = m_state.models.settings;
+    bool special = false;
+    const BellKind kind = bellKindOf(item.Is2, &special);
+    if (kind != BellKind::None && !special) {
+        closePrograms();
+        const int level = kind == BellKind::Student ? s.SesOgrn : kind == BellKind::Teacher ? s.SesOgrt : s.SesDersBitti;
+        const int duration = kind == BellKind::Student ? s.cmbOgrnCalSuresi
+            : kind == BellKind::Teacher                ? s.cmbOgretmenCalSuresi
+                                                       : s.cmbCikisCalSuresi;
+        const bool announce = kind == BellKind::Student ? s.chkDersBasladiAnons
+            : kind == BellKind::Teacher                 ? s.chkOgrtBasladiAnons
+                                                        : s.chkDersBittiAnons;
+        const QString& file = kind == BellKind::Student ? s.txtDersBasladi
+            : kind == BellKind::Teacher                 ? s.txtOgrtBasladi
+                                                        : s.txtDersBitti;
+        setVolume(level);
+        if (announce)
+            m_state.ZilSonrasi = kind == BellKind::Student ? QStringLiteral("DersBasladi")
+                : kind == BellKind::Teacher                ? QStringLiteral("OgrtBasladi")
+                                                           : QStringLiteral("DersBitti");
+        if (file.isEmpty()) {
+            m_log.write(QStringLiteral("skip: no sound file for %1").arg(item.Is2));
+            return Next::Reenter;
+        }
+        if (duration != 0)
+            holdSetUp(bellDurationSeconds(duration));
+        playFile(file, false);
+        return Next::Finish;
+    }
+    if (kind != BellKind::None) {
+        closePrograms();
+        const QStringList fields = item.tag.split(u'|');
+        setVolume(fields.value(2).toInt());
+        const int seconds = specialDurationSeconds(fields.value(3).toInt());
+        if (fields.value(4) != QLatin1String("0"))
+            m_state.ZilSonrasi = kind == BellKind::Student ? QStringLiteral("*OgrenciZili")
+                : kind == BellKind::Teacher                ? QStringLiteral("*OgretmenZili")
+                                                           : QStringLiteral("*CikisZili");
+        if (fields.value(1).isEmpty()) {
+            m_log.write(QStringLiteral("skip: no sound file for %1").arg(item.Is2));
+            return Next::Reenter;
+        }
+        if (seconds > 0)
+            holdSetUp(seconds);
+        playFile(fields.value(1), false);
+        return Next::Finish;
+    }
+    if (item.Is2.startsWith(QLatin1String("Anons"))) {
+        closePrograms();
+        const int n = item.Is2.mid(5).toInt();
+        if (n < 1 || n > m_state.models.ListViewAnons.size()) {
+            m_log.write(QStringLiteral("skip: no announcement row %1").arg(n));
+            return Next::Finish;
+        }
+        const AnnouncementRow row = m_state.models.ListViewAnons[n - 1];
+        if (row.SES_DOSYASI == QString::fromUtf8(kAmplifierOnCommand)) {
+            if (s.chkOtoAnfi)
+                m_amplifier.AnfiyiAcDugmesi();
+        } else if (row.SES_DOSYASI == QString::fromUtf8(kAmplifierOffCommand)) {
+            if (s.chkOtoAnfi)
+                m_amplifier.AnfiyiKapatDugmesi();
+        } else {
+            setVolume(row.SEVIYE.toInt());
+            playFile(row.SES_DOSYASI, false);
+        }
+        return Next::Finish;
+    }
+    return Next::Reenter;
+}
+
+BellEngine::Next BellEngine::step7AfterAction(const WorkItem& item)
+{
+    if (item.Is3 == QStringLiteral("Ara Şarkısı Çal") || item.Is3 == QStringLiteral("Ara Sarkisi Çal"))
+        return playSong(true);
+    if (item.Is3 == QStringLiteral("Ders Şarkısı Çal") || item.Is3 == QStringLiteral("Ders Sarkisi Çal"))
+        return playSong(false);
+    m_state.CalaniKesme = false;
+    m_state.IstiklalCaliyor = false;
+    m_player.stopAndClearTag();
+    if (item.Is3 == kAmpOff && m_state.AnfiAcik && m_state.AmfiyiAcan != kByButton)
+        requestAmplifier(false);
+    return Next::Finish;
+}
+
+BellEngine::Next BellEngine::playSong(bool breakMusic)
+{
+    const BellSettings& s = m_state.models.settings;
+    if (!m_state.AnfiAcik && s.chkOtoAnfi) {
+        requestAmplifier(true);
+        return Next::Leave;
+    }
+    const MusicList& list = breakMusic ? m_state.models.ListeAra : m_state.models.ListeDers;
+    const QString listName = breakMusic ? QStringLiteral("break") : QStringLiteral("lesson");
+    const int count = static_cast<int>(list.size());
+    if (count == 0)
+        return Next::Finish;
+    if (m_songErrorsInRow >= count) {
+        m_log.write(QStringLiteral("no song of the %1 list can be played: music stops for this item").arg(listName));
+        m_player.stopAndClearTag();
+        return Next::Finish;
+    }
+    int& position = breakMusic ? m_state.AraSonCalan : m_state.DersSonCalan;
+    position = position + 1 >= count || position < 0 ? 0 : position + 1;
+    const QString path = list.paths[position];
+    if (fileExists(path)) {
+        m_state.CalanListe = breakMusic ? MainState::MusicSource::Break : MainState::MusicSource::Lesson;
+        closePrograms();
+        setVolume(breakMusic ? s.SesAra : s.SesDers);
+        playFile(path, true);
+        return Next::Finish;
+    }
+    m_log.write(QStringLiteral("skip song %1 of the %2 list: file missing: %3").arg(position + 1).arg(listName, path));
+    if (++m_missingSongsTried >= count) {
+        m_log.write(QStringLiteral("every song of the %1 list is missing: music stops for this item").arg(listName));
+        m_player.stopAndClearTag();
+        return Next::Finish;
+    }
+    return Next::Reenter;
+}
+
+bool BellEngine::step8BellAnnouncement(const WorkItem& item)
+{
+    const BellSettings& s = m_state.models.settings;
+    const QString& after = m_state.ZilSonrasi;
+    if (after == QLatin1String("DersBasladi") || after == QLatin1String("OgrtBasladi")
+        || after == QLatin1String("DersBitti")) {
+        const int kind = after == QLatin1String("DersBasladi") ? 0 : after == QLatin1String("OgrtBasladi") ? 1 : 2;
+        const QString& file = kind == 0 ? s.txtDersBasladiAnons : kind == 1 ? s.txtOgrtBasladiAnons : s.txtDersBittiAnons;
+        if (!fileExists(file)) {
+            m_log.write(QStringLiteral("skip bell announcement: file missing: %1").arg(file));
+            return false;
+        }
+        setVolume(kind == 0 ? s.SesOgrnAnons : kind == 1 ? s.SesOgrtBasladiAnons : s.SesDersBittiAnons);
+        const int duration
+            = kind == 0 ? s.cmbOgrnCalSuresiAnons : kind == 1 ? s.cmbOgretmenCalSuresiAnons : s.cmbCikisCalSuresiAnons;
+        if (duration != 0)
+            holdSetUp(bellDurationSeconds(duration));
+        playFile(file, false);
+        return true;
+    }
+    if (after.startsWith(u'*')) {
+        const QStringList fields = item.tag.split(u'|');
+        const QString file = fields.value(5);
+        if (!fileExists(file)) {
+            m_log.write(QStringLiteral("skip bell announcement: file missing: %1").arg(file));
+            return false;
+        }
+        setVolume(fields.value(6).toInt());
+        const int seconds = specialDurationSeconds(fields.value(7).toInt());
+        if (seconds > 0)
+            holdSetUp(seconds);
+        playFile(file, false);
+        return true;
+    }
+    return false;
+}
+
+void BellEngine::finish()
+{
+    if (m_state.SimdiCalDurumu.isEmpty()) {
+        if (m_state.egMevcutItem <= 1) {
+            m_state.CalaniKesme = false;
+            m_state.IstiklalCaliyor = false;
+            m_player.stopAndClearTag();
+        } else {
+            Q_EMIT itemSelected(m_state.egMevcutItem);
+        }
+    }
+    refreshStatus();
+    restartTick();
+}
+
+void BellEngine::holdSetUp(int seconds)
+{
+    m_log.write(QStringLiteral("hold %1").arg(seconds));
+    if (seconds > 60) {
+        m_state.egZilCalmaTimerSayaci = 60;
+        m_hold->setInterval(qRound(seconds * 1000.0 / 60.0));
+    } else {
+        m_state.egZilCalmaTimerSayaci = 0;
+        m_hold->setInterval(seconds * 1000);
+    }
+    m_hold->stop();
+    m_hold->start();
+}
+
+void BellEngine::onHoldTick()
+{
+    if (m_state.egZilCalmaTimerSayaci <= 0 || m_state.egZilCalmaTimerSayaci > 60) {
+        m_hold->stop();
+        MediaPlayer1_EndOfStream();
+    } else {
+        --m_state.egZilCalmaTimerSayaci;
+    }
+}
+
+void BellEngine::onEndOfMedia()
+{
+    m_songErrorsInRow = 0;
+    if (m_anthemPlaying) {
+        // The anthem is over: due items start again (the external hold value sets its flag anew).
+        m_anthemPlaying = false;
+        m_state.IstiklalCaliyor = false;
+        m_state.CalaniKesme = false;
+    }
+    MediaPlayer1_EndOfStream();
+}
+
+void BellEngine::onPlayerError(const QString& message)
+{
+    m_log.write(QStringLiteral("player error: %1: %2").arg(m_player.player().currentSource(), message));
+    if (m_songPlaying)
+        ++m_songErrorsInRow;
+    if (m_hold->isActive()) {
+        m_log.write(QStringLiteral("hold dropped: the sound cannot be played"));
+        m_hold->stop();
+    }
+    if (m_anthemPlaying) {
+        m_anthemPlaying = false;
+        m_state.IstiklalCaliyor = false;
+        m_state.CalaniKesme = false;
+    }
+    MediaPlayer1_EndOfStream();
+}
+
+void BellEngine::SimdiCal(int level, const QString& duration, const QString& path)
+{
+    m_hold->stop();
+    if (path.isEmpty())
+        return;
+    if (!fileExists(path)) {
+        m_log.write(QStringLiteral("play-now: file missing: %1").arg(path));
+        m_messages.Mesaj(QStringLiteral("Belirtilen ses dosyası bulunamadı"), 16, QStringLiteral("Hata"));
+    } else if (m_state.models.settings.chkOtoAnfi && !m_state.AnfiAcik) {
+        m_state.SimdiCalDurumu = kWaitingForAmplifier;
+        m_state.txtSimdi = path;
+        m_state.txtSimdiTag = QString::number(level) + u'-' + duration;
+        requestAmplifier(true);
+        return;
+    } else {
+        closePrograms();
+        setVolume(level);
+        if (duration != QLatin1String("Orjinal") && !duration.isEmpty())
+            holdSetUp(duration.toInt());
+        playFile(path, false);
+        refreshStatus();
+    }
+    m_state.txtSimdi = m_state.IstiklalDosyasi;
+}
+
+void BellEngine::cmdIstiklalMarsiCal(const QString& delayText)
+{
+    m_anthem->stop();
+    if (delayText.isEmpty()) {
+        m_state.CalaniKesme = true;
+        m_state.IstiklalCaliyor = true;
+        playAnthemNow();
+        return;
+    }
+    static const QList<std::pair<QString, int>> kDelays = { { QStringLiteral("0,5"), 1 }, { QStringLiteral("1"), 2 },
+        { QStringLiteral("2"), 4 }, { QStringLiteral("3"), 6 }, { QStringLiteral("4"), 8 }, { QStringLiteral("5"), 10 },
+        { QStringLiteral("10"), 20 } };
+    for (const auto& [text, steps] : kDelays) {
+        if (text == delayText) {
+            m_state.IstiklalSayaci = steps;
+            m_anthemCaption = anthemCaptionFor(steps);
+            Q_EMIT anthemCaptionChanged(m_anthemCaption);
+            m_log.write(QStringLiteral("anthem in %1 s").arg(steps * 30));
+            m_anthem->start();
+            return;
+        }
+    }
+    m_log.write(QStringLiteral("anthem: unknown delay '%1'").arg(delayText));
+}
+
+void BellEngine::onAnthemTick()
+{
+    const int was = m_state.IstiklalSayaci;
+    m_state.IstiklalSayaci = was - 1;
+    if (was <= 1) {
+        m_state.CalaniKesme = true;
+        m_anthemCaption = QStringLiteral("İstiklal Marşı Çal");
+        Q_EMIT anthemCaptionChanged(m_anthemCaption);
+        playAnthemNow();
+        m_anthem->stop();
+        Q_EMIT anthemDelayReset();
+        return;
+    }
+    m_anthemCaption = anthemCaptionFor(was - 1);
+    Q_EMIT anthemCaptionChanged(m_anthemCaption);
+}
+
+void BellEngine::playAnthemNow()
+{
+    m_log.write(QStringLiteral("anthem: %1").arg(m_state.txtSimdi));
+    m_anthemPlaying = true;
+    SimdiCal(m_state.models.settings.SesIstiklal, QString(), m_state.txtSimdi);
+}
+
+void BellEngine::requestAmplifier(bool on)
+{
+    if (on)
+        m_amplifier.AnfiAc();
+    else
+        m_amplifier.AnfiKapat();
+    Q_EMIT statusChanged(m_state.statusText);
+}
+
+void BellEngine::amplifierConfirmed(bool)
+{
+    Q_EMIT statusChanged(m_state.statusText);
+}
+
+void BellEngine::amplifierReady()
+{
+    MediaPlayer1_EndOfStream();
+}
+
+void BellEngine::closePrograms()
+{
+    if (m_hooks.ProgramlariKapat)
+        m_hooks.ProgramlariKapat();
+}
+
+void BellEngine::playFile(const QString& path, bool song)
+{
+    m_songPlaying = song;
+    m_player.MediaPlayerIleCal(path);
+}
+
+void BellEngine::setVolume(int level)
+{
+    m_player.SesSeviye(level);
+}
+
+} // namespace tanvolet

@@ -1,0 +1,143 @@
+#pragma once
+
+#include "bell/amplifier/amplifier.h"
+
+#include <QDate>
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <memory>
+
+namespace tanvolet {
+
+class Clock;
+class EventLog;
+class MessageService;
+class PlayerControl;
+class Timer;
+class TimerFactory;
+struct MainState;
+struct WorkItem;
+
+// Carries the work list out in real time: the 5-second tick, the dispatcher that runs each item's stages
+// (before-action, main action, after-action), holds, bell announcements, break and lesson music, play-now
+// and the anthem. Reads and writes the shared state; plays through PlayerControl; switches the amplifier
+// through Amplifier. Runs on one thread, entered only from timers and player/board events.
+class BellEngine : public QObject, public AmplifierListener
+{
+    Q_OBJECT
+public:
+    struct Hooks
+    {
+        // Closes the programs the user listed, before a sound starts.
+        std::function<void()> ProgramlariKapat;
+        // Stores AraSonCalan and DersSonCalan; false when the store failed.
+        std::function<bool(int breakSong, int lessonSong)> storeMusicPositions;
+        // The startup load again (a new day): reloads the profile, the models and the work list.
+        std::function<void()> reloadDay;
+    };
+
+    BellEngine(MainState& state, PlayerControl& player, Amplifier& amplifier, TimerFactory& timers,
+        const Clock& clock, EventLog& log, MessageService& messages, Hooks hooks = {});
+    ~BellEngine() override;
+    void setHooks(Hooks hooks) { m_hooks = std::move(hooks); }
+
+    // Puts the position in step with the clock, resumes the item in force and starts the tick.
+    void DurumKontrol();
+    // The dispatcher: runs the stages of the current item, or keeps its music going.
+    void MediaPlayer1_EndOfStream();
+    // Play-now: level 0-10, duration "Orjinal", empty or seconds, the file.
+    void SimdiCal(int level, const QString& duration, const QString& path);
+    // The anthem button; delayText is the text of the delay box (empty: at once).
+    void cmdIstiklalMarsiCal(const QString& delayText);
+    // Stops the tick (the program is closing).
+    void stopSchedule();
+
+    // Hold set-up: keeps the sound going for seconds (a long hold in 61 steps of seconds/60).
+    void holdSetUp(int seconds);
+
+    // The "Amfi Aç"/"Amfi Kapat" requests and the manual buttons, logged.
+    void requestAmplifier(bool on);
+
+    // AmplifierListener
+    void amplifierConfirmed(bool on) override;
+    void amplifierReady() override;
+
+    Timer& TimerZamanKontrol() { return *m_tick; }
+    Timer& TimerZilSuresi() { return *m_hold; }
+    Timer& TimerIstiklal() { return *m_anthem; }
+    QString anthemCaption() const { return m_anthemCaption; }
+    // The clock text the schedule compares with ("HH:mm").
+    QString clockText() const;
+
+Q_SIGNALS:
+    // The power-off minute has come; the tick is stopped until the dispatcher runs again.
+    void endOfDay();
+    // The status line or the clock labels changed (in the shared state).
+    void statusChanged(const QString& text);
+    void clockLabelsChanged();
+    // Item index (from 1) to select in the work-list view.
+    void itemSelected(int index);
+    void anthemCaptionChanged(const QString& caption);
+    // The delay box goes back to its first entry.
+    void anthemDelayReset();
+    // The user-facing end of the program (the board confirmed "off" while the exit waited).
+    void exitRequested();
+
+private:
+    void onTick();
+    void onHoldTick();
+    void onAnthemTick();
+    void onEndOfMedia();
+    void onPlayerError(const QString& message);
+    void restartTick();
+    void updateClockLabels();
+    void refreshStatus();
+    void startItemAt(int index);
+    bool realignAfterMissedMinute(const QString& now);
+    bool clockMovedBack(const QString& now) const;
+    void playAnthemNow();
+
+    // Dispatcher steps; each returns what the loop does next.
+    enum class Next { Reenter, Leave, Finish };
+    Next step3PlayNow();
+    Next step6MainAction(const WorkItem& item);
+    Next step7AfterAction(const WorkItem& item);
+    Next playSong(bool breakMusic);
+    // Plays the bell's own announcement; false when there is none to play.
+    bool step8BellAnnouncement(const WorkItem& item);
+    void finish();
+
+    void closePrograms();
+    void playFile(const QString& path, bool song);
+    void setVolume(int level);
+
+    MainState& m_state;
+    PlayerControl& m_player;
+    Amplifier& m_amplifier;
+    const Clock& m_clock;
+    EventLog& m_log;
+    MessageService& m_messages;
+    Hooks m_hooks;
+    std::unique_ptr<Timer> m_tick;
+    std::unique_ptr<Timer> m_hold;
+    std::unique_ptr<Timer> m_anthem;
+    QString m_anthemCaption;
+
+    QDate m_listDate; // the day the work list is in step with
+    bool m_dayOver = false; // every item of today has been started (or its minute is past)
+    bool m_needsAmplifier = false; // the item started after a re-alignment sounds inside an amplifier block
+    QString m_endOfDayFired; // "yyyy-MM-dd HH:mm" of the power-off minute already handled
+    int m_missingSongsTried = 0; // within one dispatcher run
+    int m_songErrorsInRow = 0; // songs the player could not play, since the last good end or item start
+    bool m_songPlaying = false; // the sound handed to the player last is a song
+    bool m_anthemPlaying = false; // the anthem was handed to play-now and has not ended
+    bool m_stopped = false; // the program is closing: the tick stays stopped
+};
+
+// Whether a work item may start the bell of a kind ("Öğrenci Zili" and its spelling without Turkish
+// letters, and so on).
+enum class BellKind { None, Student, Teacher, Exit };
+BellKind bellKindOf(const QString& is2, bool* special);
+
+} // namespace tanvolet

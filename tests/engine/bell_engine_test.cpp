@@ -1,0 +1,287 @@
+#include "bell/audio/player_control.h"
+#include "bell/audio/simulated_player.h"
+#include "bell/engine/bell_engine.h"
+#include "bell/engine/simulation.h"
+#include "common/platform/manual_clock.h"
+#include "tests/support/printers.h"
+
+#include <QFile>
+#include <QHash>
+#include <QTemporaryDir>
+#include <QTimeZone>
+#include <gtest/gtest.h>
+
+using namespace tanvolet;
+
+namespace {
+
+const QString kAmpOn = "Amfi Aç";
+const QString kAmpOff = "Amfi Kapat";
+const QString kBreakSong = "Ara Şarkısı Çal";
+const QDate kMonday(2026, 12, 14);
+
+// A day on the manual clock: sound files of given lengths, a work list, the engine started at a time.
+class EngineDay : public ::testing::Test
+{
+protected:
+    QString file(const QString& name, qint64 ms)
+    {
+        const QString path = m_dir.filePath(name);
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        m_durations.insert(path, ms);
+        return path;
+    }
+
+    // Starts the engine at time on the Monday (or at the given date-time).
+    void startAt(const QDateTime& at, const WorkList& items, const std::function<void(MainState&)>& setUp = {})
+    {
+        sim = std::make_unique<Simulation>(
+            at, [this](const QString& path) { return m_durations.value(path, -1); }, false);
+        MainState& state = sim->state();
+        state.workList = WorkList { WorkItem { {}, {}, "Pazartesi", {}, {} } } + items;
+        if (setUp)
+            setUp(state);
+        sim->start();
+    }
+    void startAt(const QString& time, const WorkList& items, const std::function<void(MainState&)>& setUp = {})
+    {
+        startAt(QDateTime(kMonday, QTime::fromString(time, "HH:mm:ss")), items, setUp);
+    }
+    void runUntil(const QString& time) { sim->runUntil(QDateTime(sim->clock().now().date(), QTime::fromString(time, "HH:mm:ss"))); }
+
+    // The event lines whose text starts with prefix, as "HH:MM:SS text".
+    QStringList events(const QString& prefix) const
+    {
+        QStringList out;
+        for (const QString& line : sim->log().lines()) {
+            const QString text = line.section(u'\t', 1);
+            if (text.startsWith(prefix))
+                out.append(line.section(u'\t', 0, 0) + u' ' + text);
+        }
+        return out;
+    }
+    QStringList plays() const
+    {
+        QStringList out;
+        for (const QString& line : events("play "))
+            out.append(line.section(u' ', 0, 0) + u' ' + QFileInfo(line.section(u' ', 2, 2)).fileName());
+        return out;
+    }
+
+    QTemporaryDir m_dir;
+    QHash<QString, qint64> m_durations;
+    std::unique_ptr<Simulation> sim;
+};
+
+WorkItem item(const QString& saat, const QString& is1, const QString& is2, const QString& is3, const QString& tag = {})
+{
+    return { saat, is1, is2, is3, tag };
+}
+
+TEST_F(EngineDay, SameMinuteItemsStartOneTickApartInListOrder)
+{
+    const QString bell = file("ogrenci.wav", 3000);
+    const QString notice = file("duyuru.wav", 4000);
+    startAt("08:39:00", { item("08:40", "", "Öğrenci Zili", "Bekle"), item("08:40", "", "Anons1", "Bekle") },
+        [&](MainState& s) {
+            s.models.settings.txtDersBasladi = bell;
+            s.models.ListViewAnons = { { "", "08:40", "Günlük", "6", notice } };
+        });
+    runUntil("08:41:00");
+    EXPECT_EQ(events("item "), QStringList({ "08:40:00 item 2 08:40 Öğrenci Zili", "08:40:05 item 3 08:40 Anons1" }));
+    EXPECT_EQ(plays(), QStringList({ "08:40:00 ogrenci.wav", "08:40:05 duyuru.wav" }));
+    // The bell is handed to the player half a second after the minute turned, not a tick later.
+    ASSERT_EQ(sim->player().plays().size(), 2);
+    EXPECT_EQ(sim->player().plays()[1].volume, 60);
+}
+
+struct HoldCase
+{
+    const char* what;
+    qint64 fileMs;
+    std::function<void(MainState&, const QString&)> setUp;
+    WorkItem bell;
+    int expectedPlays;
+    QString expectedStop;
+    QString expectedHold;
+};
+
+TEST_F(EngineDay, HoldsReplayShortFilesAndCutLongOnes)
+{
+    const QList<HoldCase> cases = {
+        { "90 s special bell: 61 steps of 1.5 s", 20000, {},
+            item("08:40", "", "*Öğrenci Zili", "Bekle", "1|%1|8|17|0|||0"), 5, "08:41:31 stop", "08:40:00 hold 90" },
+        { "3 s bell held for 10 s", 3000, [](MainState& s, const QString& f) {
+              s.models.settings.txtDersBasladi = f;
+              s.models.settings.cmbOgrnCalSuresi = 10;
+          },
+            item("08:40", "", "Öğrenci Zili", "Bekle"), 3, "08:40:10 stop", "08:40:00 hold 10" },
+        { "30 s bell held for 10 s", 30000, [](MainState& s, const QString& f) {
+              s.models.settings.txtDersBasladi = f;
+              s.models.settings.cmbOgrnCalSuresi = 10;
+          },
+            item("08:40", "", "Öğrenci Zili", "Bekle"), 1, "08:40:10 stop", "08:40:00 hold 10" },
+    };
+    for (const HoldCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString bell = file(QString("zil%1.wav").arg(c.fileMs), c.fileMs);
+        WorkItem due = c.bell;
+        due.tag.replace("%1", bell);
+        startAt("08:39:50", { due, item("09:00", "", "Çıkış Zili", "Bekle") },
+            [&](MainState& s) { if (c.setUp) c.setUp(s, bell); });
+        runUntil("08:45:00");
+        EXPECT_EQ(sim->player().plays().size(), c.expectedPlays);
+        EXPECT_EQ(events("stop"), QStringList({ c.expectedStop }));
+        EXPECT_EQ(events("hold"), QStringList({ c.expectedHold }));
+        EXPECT_FALSE(sim->engine().TimerZilSuresi().isActive());
+        EXPECT_EQ(sim->player().plays().first().volume, c.bell.Is2.startsWith('*') ? 80 : 70);
+    }
+}
+
+TEST_F(EngineDay, BellAnnouncementThenAfterActionWithAmplifier)
+{
+    const QString bell = file("ogrenci.wav", 4000);
+    const QString after = file("derse.wav", 6000);
+    const QString song = file("sarki.mp3", 60000);
+    startAt("08:39:00", { item("08:40", kAmpOn, "Öğrenci Zili", kBreakSong), item("08:45", "", "", kAmpOff) },
+        [&](MainState& s) {
+            s.models.settings.chkOtoAnfi = true;
+            s.models.settings.txtDersBasladi = bell;
+            s.models.settings.chkDersBasladiAnons = true;
+            s.models.settings.txtDersBasladiAnons = after;
+            s.models.ListeAra = { { "sarki" }, { song } };
+        });
+    runUntil("08:50:00");
+    // Amplifier first (200 ms), then the bell, its announcement, then songs until the next item switches off.
+    EXPECT_EQ(events("amp"), QStringList({ "08:40:00 amp on", "08:40:00 amp confirmed on", "08:45:00 amp off",
+                                 "08:45:00 amp confirmed off" }));
+    EXPECT_EQ(plays(), QStringList({ "08:40:00 ogrenci.wav", "08:40:05 derse.wav", "08:40:11 sarki.mp3",
+                           "08:41:12 sarki.mp3", "08:42:12 sarki.mp3", "08:43:13 sarki.mp3", "08:44:13 sarki.mp3" }));
+    EXPECT_EQ(events("stop"), QStringList({ "08:45:00 stop" }));
+    EXPECT_FALSE(sim->state().AnfiAcik);
+    EXPECT_EQ(sim->state().CalanListe, MainState::MusicSource::Break);
+}
+
+TEST_F(EngineDay, StartInTheMiddleOfABreakSwitchesOnAndPlaysTheNextSong)
+{
+    const QString a = file("a.mp3", 100000);
+    const QString b = file("b.mp3", 100000);
+    startAt("10:03:00", { item("10:00", kAmpOn, "Çıkış Zili", kBreakSong), item("10:10", "", "Öğrenci Zili", kAmpOff) },
+        [&](MainState& s) {
+            s.models.settings.chkOtoAnfi = true;
+            s.models.ListeAra = { { "a", "b" }, { a, b } };
+            s.AraSonCalan = 0;
+        });
+    runUntil("10:04:00");
+    EXPECT_EQ(events("amp"), QStringList({ "10:03:00 amp on", "10:03:00 amp confirmed on" }));
+    EXPECT_EQ(plays(), QStringList({ "10:03:00 b.mp3" }));
+    EXPECT_EQ(sim->state().AraSonCalan, 1);
+}
+
+TEST_F(EngineDay, AnthemAtOnceHoldsBackDueItemsAndRunsTheLastOneAfterIt)
+{
+    const QString anthem = file("istiklal.mp3", 60000);
+    const QString student = file("ogrenci.wav", 3000);
+    const QString teacher = file("ogretmen.wav", 3000);
+    startAt("08:39:50",
+        { item("08:40", "", "Öğrenci Zili", "Bekle"), item("08:40", "", "Öğretmen Zili", "Bekle"),
+            item("08:42", "", "Öğrenci Zili", "Bekle") },
+        [&](MainState& s) {
+            s.IstiklalDosyasi = s.txtSimdi = anthem;
+            s.models.settings.SesIstiklal = 9;
+            s.models.settings.txtDersBasladi = student;
+            s.models.settings.txtOgrtBasladi = teacher;
+        });
+    sim->engine().cmdIstiklalMarsiCal("");
+    runUntil("08:43:00");
+    EXPECT_EQ(events("item 2 held back").size(), 1);
+    EXPECT_EQ(events("item 3 held back").size(), 1);
+    // The anthem plays to its end; then only the last item that fell due; later items on time.
+    EXPECT_EQ(plays(), QStringList({ "08:39:50 istiklal.mp3", "08:40:51 ogretmen.wav", "08:42:00 ogrenci.wav" }));
+    EXPECT_EQ(sim->player().plays().first().volume, 90);
+    EXPECT_FALSE(sim->state().IstiklalCaliyor);
+}
+
+TEST_F(EngineDay, DelayedAnthemCountsDownInHalfMinutes)
+{
+    const QString anthem = file("istiklal.mp3", 5000);
+    startAt("08:00:00", {}, [&](MainState& s) { s.IstiklalDosyasi = s.txtSimdi = anthem; });
+    QStringList captions;
+    int resets = 0;
+    QObject::connect(&sim->engine(), &BellEngine::anthemCaptionChanged, [&](const QString& c) { captions << c; });
+    QObject::connect(&sim->engine(), &BellEngine::anthemDelayReset, [&] { ++resets; });
+    sim->engine().cmdIstiklalMarsiCal("3");
+    runUntil("08:04:00");
+    EXPECT_EQ(captions, QStringList({ "3 dk kaldı", "2,5 dk kaldı", "2 dk kaldı", "1,5 dk kaldı", "1 dk kaldı",
+                            "30 sn kaldı", "İstiklal Marşı Çal" }));
+    EXPECT_EQ(plays(), QStringList({ "08:03:00 istiklal.mp3" }));
+    EXPECT_EQ(resets, 1);
+    EXPECT_FALSE(sim->engine().TimerIstiklal().isActive());
+}
+
+TEST_F(EngineDay, PlayNowWaitsForTheAmplifierAndSwitchesItOffAfter)
+{
+    const QString test = file("test.wav", 2000);
+    startAt("08:00:00", {}, [&](MainState& s) { s.models.settings.chkOtoAnfi = true; });
+    sim->engine().SimdiCal(10, "", test);
+    EXPECT_EQ(sim->state().SimdiCalDurumu, "Kapanacak");
+    runUntil("08:00:01");
+    EXPECT_EQ(sim->state().SimdiCalDurumu, "çalıyor");
+    runUntil("08:00:05");
+    EXPECT_EQ(sim->state().SimdiCalDurumu, "");
+    EXPECT_EQ(events("amp"), QStringList({ "08:00:00 amp on", "08:00:00 amp confirmed on", "08:00:02 amp off",
+                                 "08:00:02 amp confirmed off" }));
+    EXPECT_EQ(sim->player().plays().value(0).volume, 100);
+
+    sim->engine().SimdiCal(5, "", m_dir.filePath("yok.wav"));
+    EXPECT_EQ(events("message"), QStringList({ "08:00:05 message 16 'Hata': Belirtilen ses dosyası bulunamadı" }));
+}
+
+TEST_F(EngineDay, PowerOffMinuteStopsTheTick)
+{
+    const QString bell = file("cikis.wav", 3000);
+    int ends = 0;
+    startAt("15:59:00", { item("16:00", "", "Bilg.Kapat", "Bekle"), item("16:01", "", "Çıkış Zili", "Bekle") },
+        [&](MainState& s) { s.models.settings.txtDersBitti = bell; });
+    QObject::connect(&sim->engine(), &BellEngine::endOfDay, [&] { ++ends; });
+    runUntil("16:10:00");
+    EXPECT_EQ(events("end-of-day"), QStringList({ "16:00:00 end-of-day" }));
+    EXPECT_EQ(ends, 1);
+    EXPECT_FALSE(sim->engine().TimerZamanKontrol().isActive());
+    EXPECT_TRUE(plays().isEmpty());
+}
+
+TEST_F(EngineDay, NewDayReloadsOnceAlsoAfterSleepingThroughMidnight)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(Simulation&)> run;
+        QString expectedReloadAt;
+    };
+    const QList<Case> cases = {
+        { "running through 00:01", [](Simulation& s) { s.runUntil(QDateTime(kMonday.addDays(1), QTime(0, 3))); },
+            "00:01:00" },
+        { "suspended from 23:00 to 07:00", [](Simulation& s) {
+              s.runUntil(QDateTime(kMonday, QTime(23, 0)));
+              s.clock().setWallTime(QDateTime(kMonday.addDays(1), QTime(7, 0)));
+              s.runFor(60000);
+          },
+            "07:00:00" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        int reloads = 0;
+        startAt(QDateTime(kMonday, QTime(22, 59, 30)), {});
+        sim->engine().setHooks({ {}, {}, [&] {
+            ++reloads;
+            sim->state().workList = { WorkItem { {}, {}, "Salı", {}, {} } };
+        } });
+        c.run(*sim);
+        EXPECT_EQ(reloads, 1);
+        EXPECT_EQ(events("new day").value(0).left(8), c.expectedReloadAt);
+    }
+}
+
+} // namespace
