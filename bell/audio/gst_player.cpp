@@ -121,7 +121,8 @@ void GstPlayer::reportError(const QString& text)
 {
     m_state = State::Stopped;
     // Reported on the next turn of the event loop, as the bus would.
-    QMetaObject::invokeMethod(this, [this, text] { Q_EMIT error(text); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, text] { Q_EMIT error(text); }, Qt::QueuedConnection);
 }
 
 int GstPlayer::onBusMessage(GstBus*, GstMessage* message, void* self)

@@ -16,9 +16,8 @@ SimulatedPlayer::SimulatedPlayer(TimerFactory& timers, std::function<qint64(cons
         m_state = State::Stopped;
         Q_EMIT endOfMedia();
     });
-    connect(m_error.get(), &Timer::timeout, this, [this] {
-        Q_EMIT error(QStringLiteral("cannot be played"));
-    });
+    connect(
+        m_error.get(), &Timer::timeout, this, [this] { Q_EMIT error(QStringLiteral("cannot be played")); });
 }
 
 SimulatedPlayer::~SimulatedPlayer() = default;

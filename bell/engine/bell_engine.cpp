@@ -51,7 +51,8 @@ QString anthemCaptionFor(int steps)
 {
     if (steps == 1)
         return QStringLiteral("30 sn kaldı");
-    const QString minutes = steps % 2 == 0 ? QString::number(steps / 2) : QStringLiteral("%1,5").arg(steps / 2);
+    const QString minutes
+        = steps % 2 == 0 ? QString::number(steps / 2) : QStringLiteral("%1,5").arg(steps / 2);
     return minutes + QStringLiteral(" dk kaldı");
 }
 
@@ -179,7 +180,8 @@ void BellEngine::onTick()
 
     // A new day: load everything again. Also after a night the machine slept through.
     if (m_listDate.isValid() && nowTime.date() != m_listDate && now >= QLatin1String("00:01")) {
-        m_log.write(QStringLiteral("new day %1: loading the schedule again").arg(nowTime.date().toString(Qt::ISODate)));
+        m_log.write(QStringLiteral("new day %1: loading the schedule again")
+                        .arg(nowTime.date().toString(Qt::ISODate)));
         if (m_hooks.reloadDay)
             m_hooks.reloadDay();
         DurumKontrol();
@@ -214,7 +216,8 @@ void BellEngine::startItemAt(int index)
     m_songErrorsInRow = 0;
     const WorkItem item = m_state.workList[index - 1];
     m_log.write(itemText(index, item));
-    if (m_hooks.storeMusicPositions && !m_hooks.storeMusicPositions(m_state.AraSonCalan, m_state.DersSonCalan))
+    if (m_hooks.storeMusicPositions
+        && !m_hooks.storeMusicPositions(m_state.AraSonCalan, m_state.DersSonCalan))
         m_log.write(QStringLiteral("music positions not stored; the schedule goes on"));
     m_state.SimdiCalDurumu.clear();
     if (!m_state.CalaniKesme && !m_state.IstiklalCaliyor) {
@@ -235,8 +238,9 @@ bool BellEngine::realignAfterMissedMinute(const QString& now)
     if (next < 1 || next >= count || !(list[next].Saat < now))
         return false;
     while (next < count && list[next].Saat < now) {
-        m_log.write(QStringLiteral("skip %1: its minute passed without a tick (clock change, suspend or busy)")
-                        .arg(itemText(static_cast<int>(next + 1), list[next])));
+        m_log.write(
+            QStringLiteral("skip %1 (its minute passed without a tick: clock change, suspend or busy)")
+                .arg(itemText(static_cast<int>(next + 1), list[next])));
         ++next;
     }
     if (next < count && list[next].Saat == now) {
@@ -391,7 +395,9 @@ BellEngine::Next BellEngine::step6MainAction(const WorkItem& item)
     const BellKind kind = bellKindOf(item.Is2, &special);
     if (kind != BellKind::None && !special) {
         closePrograms();
-        const int level = kind == BellKind::Student ? s.SesOgrn : kind == BellKind::Teacher ? s.SesOgrt : s.SesDersBitti;
+        const int level = kind == BellKind::Student ? s.SesOgrn
+            : kind == BellKind::Teacher             ? s.SesOgrt
+                                                    : s.SesDersBitti;
         const int duration = kind == BellKind::Student ? s.cmbOgrnCalSuresi
             : kind == BellKind::Teacher                ? s.cmbOgretmenCalSuresi
                                                        : s.cmbCikisCalSuresi;
@@ -483,7 +489,8 @@ BellEngine::Next BellEngine::playSong(bool breakMusic)
     if (count == 0)
         return Next::Finish;
     if (m_songErrorsInRow >= count) {
-        m_log.write(QStringLiteral("no song of the %1 list can be played: music stops for this item").arg(listName));
+        m_log.write(
+            QStringLiteral("no song of the %1 list can be played: music stops for this item").arg(listName));
         m_player.stopAndClearTag();
         return Next::Finish;
     }
@@ -497,9 +504,12 @@ BellEngine::Next BellEngine::playSong(bool breakMusic)
         playFile(path, true);
         return Next::Finish;
     }
-    m_log.write(QStringLiteral("skip song %1 of the %2 list: file missing: %3").arg(position + 1).arg(listName, path));
+    m_log.write(QStringLiteral("skip song %1 of the %2 list: file missing: %3")
+                    .arg(position + 1)
+                    .arg(listName, path));
     if (++m_missingSongsTried >= count) {
-        m_log.write(QStringLiteral("every song of the %1 list is missing: music stops for this item").arg(listName));
+        m_log.write(
+            QStringLiteral("every song of the %1 list is missing: music stops for this item").arg(listName));
         m_player.stopAndClearTag();
         return Next::Finish;
     }
@@ -512,15 +522,20 @@ bool BellEngine::step8BellAnnouncement(const WorkItem& item)
     const QString& after = m_state.ZilSonrasi;
     if (after == QLatin1String("DersBasladi") || after == QLatin1String("OgrtBasladi")
         || after == QLatin1String("DersBitti")) {
-        const int kind = after == QLatin1String("DersBasladi") ? 0 : after == QLatin1String("OgrtBasladi") ? 1 : 2;
-        const QString& file = kind == 0 ? s.txtDersBasladiAnons : kind == 1 ? s.txtOgrtBasladiAnons : s.txtDersBittiAnons;
+        const int kind = after == QLatin1String("DersBasladi") ? 0
+            : after == QLatin1String("OgrtBasladi")            ? 1
+                                                               : 2;
+        const QString& file = kind == 0 ? s.txtDersBasladiAnons
+            : kind == 1                 ? s.txtOgrtBasladiAnons
+                                        : s.txtDersBittiAnons;
         if (!fileExists(file)) {
             m_log.write(QStringLiteral("skip bell announcement: file missing: %1").arg(file));
             return false;
         }
         setVolume(kind == 0 ? s.SesOgrnAnons : kind == 1 ? s.SesOgrtBasladiAnons : s.SesDersBittiAnons);
-        const int duration
-            = kind == 0 ? s.cmbOgrnCalSuresiAnons : kind == 1 ? s.cmbOgretmenCalSuresiAnons : s.cmbCikisCalSuresiAnons;
+        const int duration = kind == 0 ? s.cmbOgrnCalSuresiAnons
+            : kind == 1                ? s.cmbOgretmenCalSuresiAnons
+                                       : s.cmbCikisCalSuresiAnons;
         if (duration != 0)
             holdSetUp(bellDurationSeconds(duration));
         playFile(file, false);
@@ -645,9 +660,9 @@ void BellEngine::cmdIstiklalMarsiCal(const QString& delayText)
         playAnthemNow();
         return;
     }
-    static const QList<std::pair<QString, int>> kDelays = { { QStringLiteral("0,5"), 1 }, { QStringLiteral("1"), 2 },
-        { QStringLiteral("2"), 4 }, { QStringLiteral("3"), 6 }, { QStringLiteral("4"), 8 }, { QStringLiteral("5"), 10 },
-        { QStringLiteral("10"), 20 } };
+    static const QList<std::pair<QString, int>> kDelays = { { QStringLiteral("0,5"), 1 },
+        { QStringLiteral("1"), 2 }, { QStringLiteral("2"), 4 }, { QStringLiteral("3"), 6 },
+        { QStringLiteral("4"), 8 }, { QStringLiteral("5"), 10 }, { QStringLiteral("10"), 20 } };
     for (const auto& [text, steps] : kDelays) {
         if (text == delayText) {
             m_state.IstiklalSayaci = steps;

@@ -22,10 +22,14 @@ public:
     { }
     int Mesaj(const QString& text, int style, const QString& title, int) override
     {
-        m_log.write(QStringLiteral("message %1 '%2': %3").arg(style).arg(title, QString(text).replace(u'\n', u' ')));
+        m_log.write(
+            QStringLiteral("message %1 '%2': %3").arg(style).arg(title, QString(text).replace(u'\n', u' ')));
         return MesajTamam;
     }
-    std::optional<QString> InputBox(const QString&, const QString&, const QString&) override { return std::nullopt; }
+    std::optional<QString> InputBox(const QString&, const QString&, const QString&) override
+    {
+        return std::nullopt;
+    }
     void ShowWait(const QString&) override { }
     void CloseWait() override { }
 
@@ -58,7 +62,8 @@ Simulation::Simulation(const QDateTime& start, std::function<qint64(const QStrin
     , m_control(std::make_unique<PlayerControl>(*m_player, *m_clock, *m_log))
     , m_amplifier(std::make_unique<ConfirmingAmplifier>(m_state, *m_clock, *m_log))
     , m_messages(std::make_unique<LoggingMessageService>(*m_log))
-    , m_engine(std::make_unique<BellEngine>(m_state, *m_control, *m_amplifier, *m_clock, *m_clock, *m_log, *m_messages))
+    , m_engine(std::make_unique<BellEngine>(
+          m_state, *m_control, *m_amplifier, *m_clock, *m_clock, *m_log, *m_messages))
 { }
 
 Simulation::~Simulation()

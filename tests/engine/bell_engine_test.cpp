@@ -34,7 +34,8 @@ protected:
     }
 
     // Starts the engine at time on the Monday (or at the given date-time).
-    void startAt(const QDateTime& at, const WorkList& items, const std::function<void(MainState&)>& setUp = {})
+    void startAt(
+        const QDateTime& at, const WorkList& items, const std::function<void(MainState&)>& setUp = {})
     {
         sim = std::make_unique<Simulation>(
             at, [this](const QString& path) { return m_durations.value(path, -1); }, false);
@@ -44,11 +45,15 @@ protected:
             setUp(state);
         sim->start();
     }
-    void startAt(const QString& time, const WorkList& items, const std::function<void(MainState&)>& setUp = {})
+    void startAt(
+        const QString& time, const WorkList& items, const std::function<void(MainState&)>& setUp = {})
     {
         startAt(QDateTime(kMonday, QTime::fromString(time, "HH:mm:ss")), items, setUp);
     }
-    void runUntil(const QString& time) { sim->runUntil(QDateTime(sim->clock().now().date(), QTime::fromString(time, "HH:mm:ss"))); }
+    void runUntil(const QString& time)
+    {
+        sim->runUntil(QDateTime(sim->clock().now().date(), QTime::fromString(time, "HH:mm:ss")));
+    }
 
     // The event lines whose text starts with prefix, as "HH:MM:SS text".
     QStringList events(const QString& prefix) const
@@ -74,7 +79,8 @@ protected:
     std::unique_ptr<Simulation> sim;
 };
 
-WorkItem item(const QString& saat, const QString& is1, const QString& is2, const QString& is3, const QString& tag = {})
+WorkItem item(
+    const QString& saat, const QString& is1, const QString& is2, const QString& is3, const QString& tag = {})
 {
     return { saat, is1, is2, is3, tag };
 }
@@ -89,7 +95,8 @@ TEST_F(EngineDay, SameMinuteItemsStartOneTickApartInListOrder)
             s.models.ListViewAnons = { { "", "08:40", "Günlük", "6", notice } };
         });
     runUntil("08:41:00");
-    EXPECT_EQ(events("item "), QStringList({ "08:40:00 item 2 08:40 Öğrenci Zili", "08:40:05 item 3 08:40 Anons1" }));
+    EXPECT_EQ(events("item "),
+        QStringList({ "08:40:00 item 2 08:40 Öğrenci Zili", "08:40:05 item 3 08:40 Anons1" }));
     EXPECT_EQ(plays(), QStringList({ "08:40:00 ogrenci.wav", "08:40:05 duyuru.wav" }));
     // The bell is handed to the player half a second after the minute turned, not a tick later.
     ASSERT_EQ(sim->player().plays().size(), 2);
@@ -111,16 +118,19 @@ TEST_F(EngineDay, HoldsReplayShortFilesAndCutLongOnes)
 {
     const QList<HoldCase> cases = {
         { "90 s special bell: 61 steps of 1.5 s", 20000, {},
-            item("08:40", "", "*Öğrenci Zili", "Bekle", "1|%1|8|17|0|||0"), 5, "08:41:31 stop", "08:40:00 hold 90" },
-        { "3 s bell held for 10 s", 3000, [](MainState& s, const QString& f) {
-              s.models.settings.txtDersBasladi = f;
-              s.models.settings.cmbOgrnCalSuresi = 10;
-          },
+            item("08:40", "", "*Öğrenci Zili", "Bekle", "1|%1|8|17|0|||0"), 5, "08:41:31 stop",
+            "08:40:00 hold 90" },
+        { "3 s bell held for 10 s", 3000,
+            [](MainState& s, const QString& f) {
+                s.models.settings.txtDersBasladi = f;
+                s.models.settings.cmbOgrnCalSuresi = 10;
+            },
             item("08:40", "", "Öğrenci Zili", "Bekle"), 3, "08:40:10 stop", "08:40:00 hold 10" },
-        { "30 s bell held for 10 s", 30000, [](MainState& s, const QString& f) {
-              s.models.settings.txtDersBasladi = f;
-              s.models.settings.cmbOgrnCalSuresi = 10;
-          },
+        { "30 s bell held for 10 s", 30000,
+            [](MainState& s, const QString& f) {
+                s.models.settings.txtDersBasladi = f;
+                s.models.settings.cmbOgrnCalSuresi = 10;
+            },
             item("08:40", "", "Öğrenci Zili", "Bekle"), 1, "08:40:10 stop", "08:40:00 hold 10" },
     };
     for (const HoldCase& c : cases) {
@@ -128,8 +138,10 @@ TEST_F(EngineDay, HoldsReplayShortFilesAndCutLongOnes)
         const QString bell = file(QString("zil%1.wav").arg(c.fileMs), c.fileMs);
         WorkItem due = c.bell;
         due.tag.replace("%1", bell);
-        startAt("08:39:50", { due, item("09:00", "", "Çıkış Zili", "Bekle") },
-            [&](MainState& s) { if (c.setUp) c.setUp(s, bell); });
+        startAt("08:39:50", { due, item("09:00", "", "Çıkış Zili", "Bekle") }, [&](MainState& s) {
+            if (c.setUp)
+                c.setUp(s, bell);
+        });
         runUntil("08:45:00");
         EXPECT_EQ(sim->player().plays().size(), c.expectedPlays);
         EXPECT_EQ(events("stop"), QStringList({ c.expectedStop }));
@@ -154,10 +166,12 @@ TEST_F(EngineDay, BellAnnouncementThenAfterActionWithAmplifier)
         });
     runUntil("08:50:00");
     // Amplifier first (200 ms), then the bell, its announcement, then songs until the next item switches off.
-    EXPECT_EQ(events("amp"), QStringList({ "08:40:00 amp on", "08:40:00 amp confirmed on", "08:45:00 amp off",
-                                 "08:45:00 amp confirmed off" }));
-    EXPECT_EQ(plays(), QStringList({ "08:40:00 ogrenci.wav", "08:40:05 derse.wav", "08:40:11 sarki.mp3",
-                           "08:41:12 sarki.mp3", "08:42:12 sarki.mp3", "08:43:13 sarki.mp3", "08:44:13 sarki.mp3" }));
+    EXPECT_EQ(events("amp"),
+        QStringList({ "08:40:00 amp on", "08:40:00 amp confirmed on", "08:45:00 amp off",
+            "08:45:00 amp confirmed off" }));
+    EXPECT_EQ(plays(),
+        QStringList({ "08:40:00 ogrenci.wav", "08:40:05 derse.wav", "08:40:11 sarki.mp3",
+            "08:41:12 sarki.mp3", "08:42:12 sarki.mp3", "08:43:13 sarki.mp3", "08:44:13 sarki.mp3" }));
     EXPECT_EQ(events("stop"), QStringList({ "08:45:00 stop" }));
     EXPECT_FALSE(sim->state().AnfiAcik);
     EXPECT_EQ(sim->state().CalanListe, MainState::MusicSource::Break);
@@ -167,7 +181,8 @@ TEST_F(EngineDay, StartInTheMiddleOfABreakSwitchesOnAndPlaysTheNextSong)
 {
     const QString a = file("a.mp3", 100000);
     const QString b = file("b.mp3", 100000);
-    startAt("10:03:00", { item("10:00", kAmpOn, "Çıkış Zili", kBreakSong), item("10:10", "", "Öğrenci Zili", kAmpOff) },
+    startAt("10:03:00",
+        { item("10:00", kAmpOn, "Çıkış Zili", kBreakSong), item("10:10", "", "Öğrenci Zili", kAmpOff) },
         [&](MainState& s) {
             s.models.settings.chkOtoAnfi = true;
             s.models.ListeAra = { { "a", "b" }, { a, b } };
@@ -198,7 +213,8 @@ TEST_F(EngineDay, AnthemAtOnceHoldsBackDueItemsAndRunsTheLastOneAfterIt)
     EXPECT_EQ(events("item 2 held back").size(), 1);
     EXPECT_EQ(events("item 3 held back").size(), 1);
     // The anthem plays to its end; then only the last item that fell due; later items on time.
-    EXPECT_EQ(plays(), QStringList({ "08:39:50 istiklal.mp3", "08:40:51 ogretmen.wav", "08:42:00 ogrenci.wav" }));
+    EXPECT_EQ(
+        plays(), QStringList({ "08:39:50 istiklal.mp3", "08:40:51 ogretmen.wav", "08:42:00 ogrenci.wav" }));
     EXPECT_EQ(sim->player().plays().first().volume, 90);
     EXPECT_FALSE(sim->state().IstiklalCaliyor);
 }
@@ -209,12 +225,14 @@ TEST_F(EngineDay, DelayedAnthemCountsDownInHalfMinutes)
     startAt("08:00:00", {}, [&](MainState& s) { s.IstiklalDosyasi = s.txtSimdi = anthem; });
     QStringList captions;
     int resets = 0;
-    QObject::connect(&sim->engine(), &BellEngine::anthemCaptionChanged, [&](const QString& c) { captions << c; });
+    QObject::connect(
+        &sim->engine(), &BellEngine::anthemCaptionChanged, [&](const QString& c) { captions << c; });
     QObject::connect(&sim->engine(), &BellEngine::anthemDelayReset, [&] { ++resets; });
     sim->engine().cmdIstiklalMarsiCal("3");
     runUntil("08:04:00");
-    EXPECT_EQ(captions, QStringList({ "3 dk kaldı", "2,5 dk kaldı", "2 dk kaldı", "1,5 dk kaldı", "1 dk kaldı",
-                            "30 sn kaldı", "İstiklal Marşı Çal" }));
+    EXPECT_EQ(captions,
+        QStringList({ "3 dk kaldı", "2,5 dk kaldı", "2 dk kaldı", "1,5 dk kaldı", "1 dk kaldı", "30 sn kaldı",
+            "İstiklal Marşı Çal" }));
     EXPECT_EQ(plays(), QStringList({ "08:03:00 istiklal.mp3" }));
     EXPECT_EQ(resets, 1);
     EXPECT_FALSE(sim->engine().TimerIstiklal().isActive());
@@ -230,19 +248,22 @@ TEST_F(EngineDay, PlayNowWaitsForTheAmplifierAndSwitchesItOffAfter)
     EXPECT_EQ(sim->state().SimdiCalDurumu, "çalıyor");
     runUntil("08:00:05");
     EXPECT_EQ(sim->state().SimdiCalDurumu, "");
-    EXPECT_EQ(events("amp"), QStringList({ "08:00:00 amp on", "08:00:00 amp confirmed on", "08:00:02 amp off",
-                                 "08:00:02 amp confirmed off" }));
+    EXPECT_EQ(events("amp"),
+        QStringList({ "08:00:00 amp on", "08:00:00 amp confirmed on", "08:00:02 amp off",
+            "08:00:02 amp confirmed off" }));
     EXPECT_EQ(sim->player().plays().value(0).volume, 100);
 
     sim->engine().SimdiCal(5, "", m_dir.filePath("yok.wav"));
-    EXPECT_EQ(events("message"), QStringList({ "08:00:05 message 16 'Hata': Belirtilen ses dosyası bulunamadı" }));
+    EXPECT_EQ(
+        events("message"), QStringList({ "08:00:05 message 16 'Hata': Belirtilen ses dosyası bulunamadı" }));
 }
 
 TEST_F(EngineDay, PowerOffMinuteStopsTheTick)
 {
     const QString bell = file("cikis.wav", 3000);
     int ends = 0;
-    startAt("15:59:00", { item("16:00", "", "Bilg.Kapat", "Bekle"), item("16:01", "", "Çıkış Zili", "Bekle") },
+    startAt("15:59:00",
+        { item("16:00", "", "Bilg.Kapat", "Bekle"), item("16:01", "", "Çıkış Zili", "Bekle") },
         [&](MainState& s) { s.models.settings.txtDersBitti = bell; });
     QObject::connect(&sim->engine(), &BellEngine::endOfDay, [&] { ++ends; });
     runUntil("16:10:00");
@@ -261,13 +282,14 @@ TEST_F(EngineDay, NewDayReloadsOnceAlsoAfterSleepingThroughMidnight)
         QString expectedReloadAt;
     };
     const QList<Case> cases = {
-        { "running through 00:01", [](Simulation& s) { s.runUntil(QDateTime(kMonday.addDays(1), QTime(0, 3))); },
-            "00:01:00" },
-        { "suspended from 23:00 to 07:00", [](Simulation& s) {
-              s.runUntil(QDateTime(kMonday, QTime(23, 0)));
-              s.clock().setWallTime(QDateTime(kMonday.addDays(1), QTime(7, 0)));
-              s.runFor(60000);
-          },
+        { "running through 00:01",
+            [](Simulation& s) { s.runUntil(QDateTime(kMonday.addDays(1), QTime(0, 3))); }, "00:01:00" },
+        { "suspended from 23:00 to 07:00",
+            [](Simulation& s) {
+                s.runUntil(QDateTime(kMonday, QTime(23, 0)));
+                s.clock().setWallTime(QDateTime(kMonday.addDays(1), QTime(7, 0)));
+                s.runFor(60000);
+            },
             "07:00:00" },
     };
     for (const Case& c : cases) {
@@ -275,13 +297,165 @@ TEST_F(EngineDay, NewDayReloadsOnceAlsoAfterSleepingThroughMidnight)
         int reloads = 0;
         startAt(QDateTime(kMonday, QTime(22, 59, 30)), {});
         sim->engine().setHooks({ {}, {}, [&] {
-            ++reloads;
-            sim->state().workList = { WorkItem { {}, {}, "Salı", {}, {} } };
-        } });
+                                    ++reloads;
+                                    sim->state().workList = { WorkItem { {}, {}, "Salı", {}, {} } };
+                                } });
         c.run(*sim);
         EXPECT_EQ(reloads, 1);
         EXPECT_EQ(events("new day").value(0).left(8), c.expectedReloadAt);
     }
+}
+
+// The clock leaves the schedule: set forward, set back, a suspend over several items, a daylight-saving step.
+TEST_F(EngineDay, MissedMinutesAreSkippedAndLaterBellsRingOnTime)
+{
+    struct Case
+    {
+        const char* what;
+        QTimeZone zone;
+        QDate date;
+        QString start;
+        std::function<void(Simulation&, const QDate&, const QTimeZone&)> disturb;
+        QString end;
+        QStringList expectedItems;
+        QStringList expectedSkips;
+    };
+    auto at = [](const QDate& d, const QString& t, const QTimeZone& z) {
+        return QDateTime(d, QTime::fromString(t, "HH:mm:ss"), z);
+    };
+    const QTimeZone local = QTimeZone::systemTimeZone();
+    const QList<Case> cases = {
+        { "clock set forward over one item", local, kMonday, "08:35:00",
+            [&](Simulation& s, const QDate& d, const QTimeZone& z) {
+                s.runUntil(at(d, "08:38:00", z));
+                s.clock().setWallTime(at(d, "08:50:00", z));
+            },
+            "09:30:00", { "09:00:00 item 3 09:00 Öğretmen Zili", "09:20:00 item 4 09:20 Çıkış Zili" },
+            { "08:50:00 skip item 2 08:40 Öğrenci Zili" } },
+        { "suspended 08:30 to 09:20:30: the bell of the waking minute still rings", local, kMonday,
+            "08:29:00",
+            [&](Simulation& s, const QDate& d, const QTimeZone& z) {
+                s.runUntil(at(d, "08:30:00", z));
+                s.clock().setWallTime(at(d, "09:20:30", z));
+            },
+            "09:30:00", { "09:20:30 item 4 09:20 Çıkış Zili" },
+            { "09:20:30 skip item 2 08:40 Öğrenci Zili", "09:20:30 skip item 3 09:00 Öğretmen Zili" } },
+        { "clock set back after the 09:00 bell: the schedule follows the clock", local, kMonday, "08:59:00",
+            [&](Simulation& s, const QDate& d, const QTimeZone& z) {
+                s.runUntil(at(d, "09:05:00", z));
+                s.clock().setWallTime(at(d, "08:50:00", z));
+            },
+            "09:30:00",
+            { "09:00:00 item 3 09:00 Öğretmen Zili", "09:00:00 item 3 09:00 Öğretmen Zili",
+                "09:20:00 item 4 09:20 Çıkış Zili" },
+            {} },
+        { "time sync steps back 2 s over the minute: no second bell", local, kMonday, "08:59:00",
+            [&](Simulation& s, const QDate& d, const QTimeZone& z) {
+                s.runUntil(at(d, "09:00:01", z));
+                s.clock().setWallTime(at(d, "08:59:59", z));
+            },
+            "09:30:00", { "09:00:00 item 3 09:00 Öğretmen Zili", "09:20:00 item 4 09:20 Çıkış Zili" }, {} },
+        { "daylight saving: 02:00 becomes 03:00", QTimeZone("Europe/Berlin"), QDate(2026, 3, 29), "01:59:00",
+            {}, "03:30:00", { "03:00:00 item 4 03:00 Çıkış Zili" },
+            { "03:00:00 skip item 2 02:10 Öğrenci Zili", "03:00:00 skip item 3 02:40 Öğretmen Zili" } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const bool night = c.date != kMonday;
+        const WorkList items = night
+            ? WorkList { item("02:10", "", "Öğrenci Zili", "Bekle"),
+                  item("02:40", "", "Öğretmen Zili", "Bekle"), item("03:00", "", "Çıkış Zili", "Bekle") }
+            : WorkList { item("08:40", "", "Öğrenci Zili", "Bekle"),
+                  item("09:00", "", "Öğretmen Zili", "Bekle"), item("09:20", "", "Çıkış Zili", "Bekle") };
+        const QString bell = file("zil.wav", 3000);
+        startAt(at(c.date, c.start, c.zone), items, [&](MainState& s) {
+            s.models.settings.txtDersBasladi = s.models.settings.txtOgrtBasladi
+                = s.models.settings.txtDersBitti = bell;
+        });
+        if (c.disturb)
+            c.disturb(*sim, c.date, c.zone);
+        sim->runUntil(at(c.date, c.end, c.zone));
+        EXPECT_EQ(events("item "), c.expectedItems);
+        QStringList skips;
+        for (const QString& line : events("skip item"))
+            skips.append(line.section(" (", 0, 0));
+        EXPECT_EQ(skips, c.expectedSkips);
+        // Every bell is handed to the player within the tick that found it due.
+        EXPECT_EQ(sim->player().plays().size(), c.expectedItems.size());
+    }
+}
+
+TEST_F(EngineDay, SkippedAmplifierItemStillSwitchesOnForTheWakingBell)
+{
+    const QString bell = file("zil.wav", 3000);
+    const QString song = file("sarki.mp3", 200000);
+    startAt("08:29:00",
+        { item("08:40", kAmpOn, "Öğrenci Zili", "Bekle"), item("09:20", "", "Çıkış Zili", kBreakSong),
+            item("09:30", "", "Öğrenci Zili", kAmpOff) },
+        [&](MainState& s) {
+            s.models.settings.chkOtoAnfi = true;
+            s.models.settings.txtDersBasladi = s.models.settings.txtDersBitti = bell;
+            s.models.ListeAra = { { "sarki" }, { song } };
+        });
+    runUntil("08:30:00");
+    sim->clock().setWallTime(QDateTime(kMonday, QTime(9, 20, 10)));
+    runUntil("09:21:00");
+    EXPECT_EQ(events("amp"), QStringList({ "09:20:10 amp on", "09:20:10 amp confirmed on" }));
+    EXPECT_EQ(plays(), QStringList({ "09:20:10 zil.wav", "09:20:14 sarki.mp3" }));
+}
+
+TEST_F(EngineDay, UnplayableFilesCountAsTheirEndWithoutEndlessRetries)
+{
+    const QString broken = file("bozuk.wav", -1);
+    const QString bad1 = file("bozuk1.mp3", -1);
+    const QString bad2 = file("bozuk2.mp3", -1);
+    const QString good = file("iyi.mp3", 1800000);
+    const QString missing = m_dir.filePath("silindi.mp3");
+    struct Case
+    {
+        const char* what;
+        MusicList songs;
+        int songPlaysExpected; // songs handed to the player
+        QString expectedLast;
+    };
+    const QList<Case> cases = {
+        { "a broken bell goes on with the music", { { "a", "b" }, { good, good } }, 1, "play" },
+        { "every song broken: one pass, then silence", { { "a", "b" }, { bad1, bad2 } }, 2,
+            "no song of the break list can be played" },
+        { "every song missing: one pass, then silence", { { "a", "b" }, { missing, missing } }, 0,
+            "every song of the break list is missing" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        startAt("08:39:50",
+            { item("08:40", "", "Çıkış Zili", kBreakSong), item("09:00", "", "Öğrenci Zili", "Bekle") },
+            [&](MainState& s) {
+                s.models.settings.txtDersBitti = broken;
+                s.models.settings.txtDersBasladi = good;
+                s.models.settings.cmbCikisCalSuresi = 5; // a hold on a broken file is dropped, not replayed
+                s.models.ListeAra = c.songs;
+            });
+        runUntil("09:00:30");
+        EXPECT_EQ(events("player error: " + broken).size(), 1);
+        EXPECT_EQ(events("play ").size(), 1 + c.songPlaysExpected + 1); // the broken bell, songs, 09:00 bell
+        EXPECT_EQ(events("item 3 09:00").size(), 1);
+        EXPECT_TRUE(events(c.expectedLast).size() >= 1);
+    }
+}
+
+TEST_F(EngineDay, FailingStoreOfMusicPositionsDoesNotStopTheTick)
+{
+    const QString bell = file("zil.wav", 3000);
+    startAt("08:39:00",
+        { item("08:40", "", "Öğrenci Zili", "Bekle"), item("08:50", "", "Öğrenci Zili", "Bekle") },
+        [&](MainState& s) { s.models.settings.txtDersBasladi = bell; });
+    int stores = 0;
+    sim->engine().setHooks({ {}, [&](int, int) { return ++stores, false; }, {} });
+    runUntil("09:00:00");
+    EXPECT_EQ(stores, 2);
+    EXPECT_EQ(events("music positions not stored").size(), 2);
+    EXPECT_EQ(plays(), QStringList({ "08:40:00 zil.wav", "08:50:00 zil.wav" }));
+    EXPECT_TRUE(sim->engine().TimerZamanKontrol().isActive());
 }
 
 } // namespace

@@ -1,0 +1,110 @@
+#include "bell/audio/protected_files.h"
+#include "tests/support/printers.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace tanvolet;
+
+namespace {
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+TEST(ProtectedFiles, ContentMappingIsOneToOneAndChangesTheBytes)
+{
+    QByteArray all;
+    for (int i = 0; i < 256; ++i)
+        all.append(static_cast<char>(i));
+    const QByteArray hidden = protectBytes(all);
+    EXPECT_EQ(hidden.size(), 256);
+    EXPECT_EQ(QSet<char>(hidden.begin(), hidden.end()).size(), 256); // a permutation
+    EXPECT_NE(hidden.left(4), all.left(4)); // a plain header does not show through
+    EXPECT_EQ(unprotectBytes(hidden), all);
+}
+
+TEST(ProtectedFiles, NamesDisguiseLettersAndDigitsAndMapTheExtensions)
+{
+    struct Case
+    {
+        QString plain;
+        QString copy; // name of the playable copy made from the protected file
+    };
+    const QList<Case> cases = {
+        { "Zil.mp3", "Zil.mp3" }, { "Okul Zili 2.wav", "Okul Zili 2.wav" }, { "marş_10.mid", "marş_10.mid" },
+        { "Ders.MP3", "Ders.mp3" }, { "zZ9.wav", "zZ9.wav" }, // the ends of each class wrap
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.plain.toStdString());
+        const QString hidden = protectedName(c.plain);
+        ASSERT_FALSE(hidden.isEmpty());
+        EXPECT_NE(hidden.chopped(4), c.plain.chopped(4));
+        EXPECT_TRUE(isProtectedPath(hidden));
+        EXPECT_EQ(playableCopyName(hidden), c.copy);
+    }
+    EXPECT_EQ(protectedName("Zil.mp3").right(4), ".mb4");
+    EXPECT_EQ(protectedName("Zil.wav").right(4), ".vb4");
+    EXPECT_EQ(protectedName("Zil.mid").right(4), ".db4");
+    EXPECT_EQ(protectedName("Zil.ogg"), "");
+    EXPECT_FALSE(isProtectedPath("/m/zil.mp3"));
+}
+
+TEST(ProtectedFiles, CopiesAreMadeOnceAndFailuresGiveNoPath)
+{
+    QTemporaryDir dir;
+    const QString work = dir.filePath("work");
+    QDir().mkpath(work);
+    QString error;
+    const QString plain = dir.filePath("Zil.wav");
+    writeFile(plain, "RIFF....WAVEfmt sound");
+    const QString hidden = protectFile(plain, &error);
+    ASSERT_FALSE(hidden.isEmpty()) << error.toStdString();
+
+    QString copy;
+    const QString played = DosyaSifresiCoz(hidden, copy, work);
+    EXPECT_EQ(played, QDir(work).filePath("Zil.wav"));
+    EXPECT_EQ(copy, played);
+    EXPECT_EQ(readAll(played), readAll(plain));
+
+    // A second play reuses the copy: a changed protected file is not converted again.
+    writeFile(hidden, protectBytes("changed"));
+    QString again;
+    EXPECT_EQ(DosyaSifresiCoz(hidden, again, work), played);
+    EXPECT_EQ(readAll(played), readAll(plain));
+
+    // The name alone decides: another protected file whose copy name matches plays the leftover.
+    QDir().mkpath(dir.filePath("other"));
+    const QString twin = dir.filePath("other/" + QFileInfo(hidden).fileName());
+    writeFile(twin, protectBytes("another sound"));
+    QString twinCopy;
+    EXPECT_EQ(DosyaSifresiCoz(twin, twinCopy, work), played);
+    EXPECT_EQ(readAll(played), readAll(plain));
+
+    // An empty or missing protected file gives no path; a given copy path is used as it is.
+    const QString empty = dir.filePath("Bos.mb4");
+    writeFile(empty, {});
+    QString none;
+    EXPECT_EQ(DosyaSifresiCoz(empty, none, work), "");
+    QString missing;
+    EXPECT_EQ(DosyaSifresiCoz(dir.filePath("Yok.mb4"), missing, work), "");
+    QString chosen = dir.filePath("secilen.wav");
+    EXPECT_EQ(DosyaSifresiCoz(twin, chosen, work), chosen);
+    EXPECT_EQ(readAll(chosen), "another sound");
+
+    EXPECT_EQ(protectFile(dir.filePath("yok.mp3"), &error), "");
+    EXPECT_FALSE(error.isEmpty());
+}
+
+} // namespace
