@@ -38,9 +38,8 @@ DaySchedule scheduleForDay(
     schedule.profile = inForce.value_or(QString());
     const ProfileCondition condition
         = inForce ? ProfileCondition::named(*inForce) : ProfileCondition::noProfile();
-    ScheduleModels models;
-    loadScheduleModels(db, condition, day, models, fileExists, false, &schedule.failedSteps);
-    schedule.workList = buildWorkList(models, day, fileExists);
+    loadScheduleModels(db, condition, day, schedule.models, fileExists, false, &schedule.failedSteps);
+    schedule.workList = buildWorkList(schedule.models, day, fileExists);
     return schedule;
 }
 

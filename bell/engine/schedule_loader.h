@@ -39,6 +39,7 @@ WorkList buildWorkList(
 struct DaySchedule
 {
     QString profile; // empty when none is in force
+    ScheduleModels models;
     WorkList workList;
     QStringList failedSteps;
 };

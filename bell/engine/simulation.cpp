@@ -64,7 +64,9 @@ Simulation::Simulation(const QDateTime& start, std::function<qint64(const QStrin
     , m_messages(std::make_unique<LoggingMessageService>(*m_log))
     , m_engine(std::make_unique<BellEngine>(
           m_state, *m_control, *m_amplifier, *m_clock, *m_clock, *m_log, *m_messages))
-{ }
+{
+    QObject::connect(m_engine.get(), &BellEngine::endOfDay, [this] { m_endOfDay = true; });
+}
 
 Simulation::~Simulation()
 {
@@ -77,11 +79,18 @@ void Simulation::start()
     m_engine->DurumKontrol();
 }
 
-void Simulation::runUntil(const QDateTime& end)
+void Simulation::runUntil(const QDateTime& end, bool stopAtEndOfDay)
 {
     const qint64 ms = m_clock->now().msecsTo(end);
-    if (ms > 0)
+    if (ms <= 0)
+        return;
+    if (!stopAtEndOfDay) {
         m_clock->advance(ms);
+        return;
+    }
+    const qint64 target = m_clock->monotonicMs() + ms;
+    while (!m_endOfDay && m_clock->monotonicMs() < target)
+        m_clock->advanceToNextTimer(target - m_clock->monotonicMs());
 }
 
 void Simulation::runFor(qint64 ms)

@@ -50,8 +50,10 @@ public:
 
     // The start of the program: the position put in step with the clock, the tick started.
     void start();
-    // Runs every timer due up to end, in time order; the clock ends at end.
-    void runUntil(const QDateTime& end);
+    // Runs every timer due up to end, in time order; the clock ends at end. With stopAtEndOfDay the run
+    // ends at the power-off minute (the machine goes off there).
+    void runUntil(const QDateTime& end, bool stopAtEndOfDay = false);
+    bool endOfDayReached() const { return m_endOfDay; }
     void runFor(qint64 ms);
 
 private:
@@ -63,6 +65,7 @@ private:
     std::unique_ptr<ConfirmingAmplifier> m_amplifier;
     std::unique_ptr<MessageService> m_messages;
     std::unique_ptr<BellEngine> m_engine;
+    bool m_endOfDay = false;
 };
 
 } // namespace tanvolet

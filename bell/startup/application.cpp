@@ -1,6 +1,7 @@
 #include "bell/startup/application.h"
 
 #include "bell/audio/embedded_resources.h"
+#include "bell/audio/gst_player.h"
 #include "bell/startup/command_line.h"
 #include "bell/startup/frm_liste.h"
 #include "bell/startup/process_start.h"
@@ -16,6 +17,7 @@
 #include "common/platform/event_log.h"
 #include "common/platform/process_table.h"
 #include "common/platform/settings_store.h"
+#include "common/platform/timer.h"
 
 #include <QApplication>
 #include <QDir>
@@ -120,8 +122,14 @@ int runBellProgram(const CommandLine& line)
     IniSettingsStore settings(IniSettingsStore::defaultFolder());
     ProcProcessTable processes;
     WidgetMessageService messages(resources, nullptr);
+    QtTimerFactory timers;
+    GstPlayer player;
+    if (!player.setUpError().isEmpty())
+        log.write(QStringLiteral("player not ready: %1").arg(player.setUpError()));
+    log.write(QStringLiteral("audio sink: %1").arg(player.sinkDescription()));
     const bool trayAvailable = QSystemTrayIcon::isSystemTrayAvailable();
-    frmListe window({ db, settings, processes, log, clock, messages, resources }, trayAvailable);
+    frmListe window(
+        { db, settings, processes, log, clock, messages, resources, timers, player }, trayAvailable);
     QObject::connect(&window, &frmListe::programEnding, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
     QObject::connect(&instance, &SingleInstance::showRequested, &window, &frmListe::showFromOutside);
 

@@ -1,6 +1,7 @@
 #include "bell/startup/command_line.h"
 
 #include <QDate>
+#include <QTime>
 
 namespace tanvolet {
 
@@ -17,6 +18,22 @@ CommandLine parseCommandLine(const QStringList& arguments)
             line.createDatabase = true;
         } else if (argument == QLatin1String("--print-worklist")) {
             line.printWorklist = true;
+        } else if (argument == QLatin1String("--simulate")) {
+            line.simulate = true;
+        } else if (argument == QLatin1String("--from") || argument == QLatin1String("--to")) {
+            if (i + 1 >= arguments.size()
+                || !QTime::fromString(arguments[i + 1], QStringLiteral("HH:mm")).isValid()) {
+                line.error = QStringLiteral("%1 bir saat bekliyor (SS:DD)").arg(argument);
+                return line;
+            }
+            (argument == QLatin1String("--from") ? line.from : line.to) = arguments[++i];
+        } else if (argument == QLatin1String("--protect")) {
+            while (i + 1 < arguments.size() && !arguments[i + 1].startsWith(QLatin1String("--")))
+                line.protectFiles.append(arguments[++i]);
+            if (line.protectFiles.isEmpty()) {
+                line.error = QStringLiteral("--protect en az bir dosya bekliyor");
+                return line;
+            }
         } else if (argument == QLatin1String("--date")) {
             if (i + 1 >= arguments.size() || !QDate::fromString(arguments[i + 1], Qt::ISODate).isValid()) {
                 line.error = QStringLiteral("--date bir tarih bekliyor (YYYY-AA-GG)");
@@ -51,6 +68,9 @@ QString usageText()
         "  --data-dir KLASÖR    veri klasörü (varsayılan: $TANVOLET_HOME, yoksa $XDG_DATA_HOME/tanvolet)\n"
         "  --create-database    teslim edilen veritabanını veri klasörüne yazar (yoksa) ve çıkar\n"
         "  --print-worklist     o günün iş listesini yazar (--date YYYY-AA-GG, varsayılan bugün)\n"
+        "  --simulate           o günü ses çalmadan benzetir ve olayları yazar\n"
+        "                       (--date YYYY-AA-GG, --from SS:DD, --to SS:DD)\n"
+        "  --protect DOSYA...   mp3, wav ve mid dosyalarının korumalı kopyasını yanlarına yazar\n"
         "  --version            sürümü yazar\n"
         "  --help               bu yardımı yazar\n"
         "  AllowPrevInstance    çalışan bir kopya varken de başlar\n");

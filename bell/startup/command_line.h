@@ -13,6 +13,10 @@ struct CommandLine
     bool allowPrevInstance = false;
     bool restart = false;
     bool printWorklist = false;
+    bool simulate = false;
+    QString from; // --from HH:MM
+    QString to; // --to HH:MM
+    QStringList protectFiles; // --protect FILE...
     QString date; // --date YYYY-MM-DD
     QString dataDir;
     QString error; // not empty when the arguments could not be read

@@ -1,5 +1,8 @@
 #include "bell/startup/frm_liste.h"
 
+#include "bell/amplifier/confirming_amplifier.h"
+#include "bell/audio/player_control.h"
+#include "bell/engine/bell_engine.h"
 #include "bell/engine/day_timetable.h"
 #include "bell/startup/main_loader.h"
 #include "bell/startup/program_icon.h"
@@ -74,13 +77,28 @@ frmListe::frmListe(MainServices services, bool trayAvailable, QWidget* parent)
     , m_services(services)
     , m_loader(std::make_unique<MainLoader>(
           services.db, services.settings, services.processes, services.log, services.clock))
+    , m_playerControl(std::make_unique<PlayerControl>(services.player, services.timers, services.log))
     , m_trayAvailable(trayAvailable)
 {
     setObjectName(QStringLiteral("frmListe"));
     setWindowIcon(programIcon());
+    m_amplifier = m_services.makeAmplifier
+        ? m_services.makeAmplifier(m_state, services.timers, services.log)
+        : std::make_unique<ConfirmingAmplifier>(m_state, services.timers, services.log);
+    m_engine = std::make_unique<BellEngine>(m_state, *m_playerControl, *m_amplifier, services.timers,
+        services.clock, services.log, services.messages,
+        BellEngine::Hooks { {},
+            [this](int breakSong, int lessonSong) { return storeMusicPositions(breakSong, lessonSong); },
+            [this] { loadWithoutSchedule(); } });
     buildFrame();
     buildTray();
     resize(tw(kNarrowWidth), tw(kClientHeight));
+    connect(m_engine.get(), &BellEngine::statusChanged, lblStatus, &QLabel::setText);
+    connect(m_engine.get(), &BellEngine::itemSelected, this, &frmListe::selectWorkItem);
+    connect(m_engine.get(), &BellEngine::exitRequested, this, [this] {
+        m_unloading = true;
+        Q_EMIT programEnding();
+    });
 }
 
 frmListe::~frmListe() = default;
@@ -246,15 +264,49 @@ void frmListe::buildTray()
 
 void frmListe::Form_Load()
 {
+    loadWithoutSchedule();
+    m_engine->DurumKontrol();
+}
+
+void frmListe::loadWithoutSchedule()
+{
     m_loader->run(m_state);
+    m_playerControl->setWorkFolder(m_state.workFolder);
     refreshFromState();
     setUpResidentPresence();
+}
+
+bool frmListe::storeMusicPositions(int breakSong, int lessonSong)
+{
+    bool ok = false;
+    m_services.db.run(QStringLiteral("UPDATE TABLEAYARLAR SET ARASONCALAN = ?, DERSSONCALAN = ?"),
+        { breakSong, lessonSong }, &ok);
+    if (!ok)
+        m_services.log.write(QStringLiteral("music positions: %1").arg(m_services.db.lastError()));
+    return ok;
+}
+
+void frmListe::showWorkListItems()
+{
+    LVIs->clear();
+    for (const WorkItem& item : std::as_const(m_state.workList))
+        LVIs->addTopLevelItem(new QTreeWidgetItem({ item.Saat, item.Is1, item.Is2, item.Is3 }));
+}
+
+void frmListe::selectWorkItem(int index)
+{
+    QTreeWidgetItem* item = LVIs->topLevelItem(index - 1);
+    if (!item)
+        return;
+    LVIs->setCurrentItem(item);
+    LVIs->scrollToItem(item);
 }
 
 void frmListe::refreshFromState()
 {
     setWindowTitle(m_state.caption);
     lblStatus->setText(m_state.statusText);
+    showWorkListItems();
     lblKurumAdi->setText(m_state.institutionName);
     const int today = m_services.clock.now().date().dayOfWeek() - 1;
     for (int i = 0; i < 7; ++i) {
@@ -343,6 +395,8 @@ void frmListe::onCikis()
 
 bool frmListe::Form_Unload()
 {
+    m_engine->stopSchedule();
+    m_playerControl->stopAndClearTag();
     if (!m_state.workFolder.isEmpty()) {
         const int removed = removeFilesIn(m_state.workFolder);
         if (removed > 0)

@@ -4,6 +4,7 @@
 
 #include <QWidget>
 #include <array>
+#include <functional>
 #include <memory>
 
 class QAbstractButton;
@@ -18,8 +19,13 @@ class QTreeWidget;
 
 namespace tanvolet {
 
+class Amplifier;
+class BellEngine;
 class Clock;
 class Database;
+class Player;
+class PlayerControl;
+class TimerFactory;
 class EmbeddedResources;
 class EventLog;
 class MainLoader;
@@ -36,6 +42,10 @@ struct MainServices
     const Clock& clock;
     MessageService& messages;
     const EmbeddedResources& resources;
+    TimerFactory& timers;
+    Player& player;
+    // Makes the amplifier control over the window's state; when empty, a board that confirms every request.
+    std::function<std::unique_ptr<Amplifier>(MainState&, TimerFactory&, EventLog&)> makeAmplifier = {};
 };
 
 // The main window: the frame around the seven pages, the page menu, the tray icon and its menu, hiding,
@@ -61,8 +71,12 @@ public:
     MainState& state() { return m_state; }
     const MainState& state() const { return m_state; }
     MainLoader& loader() { return *m_loader; }
+    BellEngine& engine() { return *m_engine; }
+    PlayerControl& playerControl() { return *m_playerControl; }
+    Amplifier& amplifier() { return *m_amplifier; }
 
-    // The load: core load into the shared state, then the widgets follow it.
+    // The load: core load into the shared state, the widgets follow it, then the schedule is put in step
+    // with the clock.
     void Form_Load();
     // Shows the window on the page of that index.
     void SayfaAc(int index);
@@ -105,10 +119,17 @@ private:
     void buildTray();
     void setUpResidentPresence();
     void refreshFromState();
+    void loadWithoutSchedule();
+    void showWorkListItems();
+    void selectWorkItem(int index);
+    bool storeMusicPositions(int breakSong, int lessonSong);
 
     MainServices m_services;
     MainState m_state;
     std::unique_ptr<MainLoader> m_loader;
+    std::unique_ptr<PlayerControl> m_playerControl;
+    std::unique_ptr<Amplifier> m_amplifier;
+    std::unique_ptr<BellEngine> m_engine;
     bool m_trayAvailable;
     bool m_unloading = false;
 

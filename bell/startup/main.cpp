@@ -1,6 +1,7 @@
 #include "bell/startup/application.h"
 #include "bell/startup/command_line.h"
 #include "bell/startup/print_worklist.h"
+#include "bell/startup/simulate_command.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -31,6 +32,14 @@ int main(int argc, char** argv)
     if (line.printWorklist) {
         QCoreApplication app(argc, argv);
         return runPrintWorklist(line);
+    }
+    if (line.simulate) {
+        QCoreApplication app(argc, argv);
+        return runSimulate(line);
+    }
+    if (!line.protectFiles.isEmpty()) {
+        QCoreApplication app(argc, argv);
+        return runProtect(line);
     }
     if (line.createDatabase) {
         QCoreApplication app(argc, argv);

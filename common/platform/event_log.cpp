@@ -23,7 +23,7 @@ QString EventLog::currentFile() const
 
 void EventLog::write(const QString& text)
 {
-    const QString line = m_clock.now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + u'\t' + text + u'\n';
+    const QString line = m_clock.now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")) + u'\t' + text + u'\n';
     const QByteArray bytes = line.toUtf8();
     if (m_toStderr) {
         std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stderr);

@@ -1,4 +1,6 @@
 #include "bell/audio/embedded_resources.h"
+#include "bell/audio/simulated_player.h"
+#include "bell/engine/bell_engine.h"
 #include "bell/startup/frm_liste.h"
 #include "bell/store/database.h"
 #include "bell/store/institution.h"
@@ -12,6 +14,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
@@ -38,16 +41,19 @@ struct WindowFixture
     // A Wednesday.
     ManualClock clock { QDateTime(QDate(2026, 12, 16), QTime(9, 15)) };
     MemoryEventLog log { clock };
+    SimulatedPlayer player { clock, [](const QString&) { return 3000; } };
     ScriptedMessageService messages;
     EmbeddedResources resources { folder.path() };
     std::unique_ptr<frmListe> window;
 
-    explicit WindowFixture(bool tray = true)
+    explicit WindowFixture(bool tray = true, const std::function<void(WindowFixture&)>& prepare = {})
     {
         if (!db.open() || !upgradeSchema(db) || !ensureInstitutionRows(db))
             throw std::runtime_error("fixture database");
+        if (prepare)
+            prepare(*this);
         window = std::make_unique<frmListe>(
-            MainServices { db, settings, processes, log, clock, messages, resources }, tray);
+            MainServices { db, settings, processes, log, clock, messages, resources, clock, player }, tray);
         window->Form_Load();
     }
     template <typename T> T* child(const QString& name) const
@@ -283,4 +289,37 @@ TEST(frmListe, ScreenshotShowsThePageMenuAndCaption)
     painter.end();
     const QString out = qEnvironmentVariable("TANVOLET_SCREENSHOT_DIR", QDir::tempPath());
     EXPECT_TRUE(shot.save(QDir(out).filePath("tanvolet-main-window.png")));
+}
+
+TEST(frmListe, LoadPutsTheScheduleInStepAndRingsTheNextBell)
+{
+    QString bell;
+    WindowFixture f(true, [&](WindowFixture& w) {
+        bell = w.folder.file("zil.wav");
+        QFile(bell).open(QIODevice::WriteOnly);
+        ASSERT_TRUE(execSql(w.folder.databasePath(),
+            "UPDATE TABLESAATCRS SET OGRN1 = '09:16', BITIR1 = '09:50', SAATCHECK = '1010';"
+            "UPDATE TABLEAYARLAR SET DERSBASLADI = 1, DERSBITTI = 1, DERSBASLADIPATH = '"
+                + bell + "', DERSBITTIPATH = '" + bell + "', ARASONCALAN = 7"));
+    });
+    auto* list = f.child<QTreeWidget>("LVIs");
+    ASSERT_EQ(list->topLevelItemCount(), 3);
+    EXPECT_EQ(list->topLevelItem(1)->text(0), "09:16");
+    EXPECT_EQ(list->topLevelItem(1)->text(2), "Öğrenci Zili");
+    EXPECT_TRUE(f.window->engine().TimerZamanKontrol().isActive());
+
+    f.clock.advance(61 * 1000);
+    ASSERT_EQ(f.player.plays().size(), 1);
+    EXPECT_EQ(f.player.plays()[0].path, bell);
+    EXPECT_EQ(list->currentItem(), list->topLevelItem(1));
+    // The music positions are stored when an item starts (every profile's row).
+    EXPECT_EQ(queryRows(f.folder.databasePath(), "SELECT DISTINCT ARASONCALAN FROM TABLEAYARLAR"),
+        QStringList { "7" });
+    EXPECT_TRUE(f.log.contains("play " + bell + " volume"));
+
+    // Closing stops the tick and the player.
+    EXPECT_TRUE(f.window->Form_Unload());
+    EXPECT_FALSE(f.window->engine().TimerZamanKontrol().isActive());
+    f.clock.advance(40 * 60 * 1000);
+    EXPECT_EQ(f.player.plays().size(), 1);
 }

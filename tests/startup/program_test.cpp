@@ -124,3 +124,53 @@ TEST(Program, AnswersVersionHelpAndRejectsUnknownOptions)
     EXPECT_EQ(bad.exitCode, 2);
     EXPECT_TRUE(bad.err.contains("Bilinmeyen seçenek: --hepsi"));
 }
+
+TEST(Program, SimulatesADayWithAProtectedBellAndPrintsItsEvents)
+{
+    QTemporaryDir home;
+    const QString data = home.filePath("data");
+    ASSERT_EQ(runToEnd({ "--data-dir", data, "--create-database" }, home.path()).exitCode, 0);
+    const ProgramRun protect = runToEnd({ "--protect", data + "/Ziller/OgretmenZili.wav" }, home.path());
+    ASSERT_EQ(protect.exitCode, 0) << protect.err.toStdString();
+    const QString hidden = protect.out.trimmed();
+    ASSERT_TRUE(hidden.endsWith(".vb4"));
+
+    QString claim;
+    for (const char* table :
+        { "TABLEANONS", "TABLEAYARLAR", "TABLELISTEARA", "TABLELISTEDERS", "TABLESAATPZT", "TABLESAATSALI",
+            "TABLESAATCRS", "TABLESAATPRS", "TABLESAATCUMA", "TABLESAATCTESI", "TABLESAATPAZAR" })
+        claim += QString("UPDATE %1 SET DUZEN = 'Ana Düzen';").arg(table);
+    ASSERT_TRUE(execSql(data + "/M7D7MUZIK.db",
+        "INSERT INTO TABLEDUZEN VALUES ('Ana Düzen', '01.01.2000', '01.01.2100', 'Geçerli');" + claim
+            + "UPDATE TABLESAATPZT SET OGRN1 = '08:40', BASLA1 = '08:42', BITIR1 = '09:20', SAATCHECK = "
+              "'1110';"
+              "UPDATE TABLEAYARLAR SET DERSBASLADI = 1, OGRTBASLADI = 1, OGRTSEVIYE = 4, OGRTBASLADIPATH = '"
+            + hidden + "'"));
+
+    const ProgramRun run = runToEnd(
+        { "--data-dir", data, "--simulate", "--date", "2026-12-14", "--from", "08:30", "--to", "09:00" },
+        home.path());
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    QStringList lines = run.out.split('\n', Qt::SkipEmptyParts);
+    ASSERT_GE(lines.size(), 5);
+    EXPECT_TRUE(lines[0].startsWith("08:30:00\tsimulating 2026-12-14, profile 'Ana Düzen', 4 items"));
+    QStringList events;
+    for (const QString& line : lines) {
+        const QString text = line.section('\t', 1);
+        if (text.startsWith("item ") || text.startsWith("play ") || text == "stop")
+            events.append(line.section('\t', 0, 0) + ' ' + text);
+    }
+    ASSERT_EQ(events.size(), 4) << run.out.toStdString();
+    EXPECT_EQ(events[0], "08:40:00 item 2 08:40 Öğrenci Zili");
+    EXPECT_EQ(events[1], "08:40:00 play " + data + "/Ziller/OgrenciZili.wav volume 70");
+    EXPECT_EQ(events[2], "08:42:00 item 3 08:42 Öğretmen Zili");
+    // The protected bell plays from its decoded copy in a private folder, at its own level.
+    EXPECT_TRUE(events[3].startsWith("08:42:00 play "));
+    EXPECT_TRUE(events[3].endsWith("/OgretmenZili.wav volume 40"));
+    EXPECT_FALSE(events[3].contains(data));
+
+    EXPECT_EQ(runToEnd({ "--data-dir", data, "--simulate", "--from", "10:00", "--to", "09:00" }, home.path())
+                  .exitCode,
+        2);
+    EXPECT_EQ(runToEnd({ "--protect", data + "/yok.mp3" }, home.path()).exitCode, 1);
+}

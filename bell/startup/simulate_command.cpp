@@ -1,0 +1,89 @@
+#include "bell/startup/simulate_command.h"
+
+#include "bell/audio/media_duration.h"
+#include "bell/audio/player_control.h"
+#include "bell/audio/protected_files.h"
+#include "bell/engine/schedule_loader.h"
+#include "bell/engine/simulation.h"
+#include "bell/startup/command_line.h"
+#include "bell/store/database.h"
+#include "common/platform/data_paths.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <cstdio>
+
+namespace tanvolet {
+
+namespace {
+
+void printError(const QString& text)
+{
+    const QByteArray bytes = (text + u'\n').toUtf8();
+    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stderr);
+}
+
+} // namespace
+
+int runSimulate(const CommandLine& line)
+{
+    const QString folder = resolveDataFolder(line.dataDir, QProcessEnvironment::systemEnvironment());
+    Database db(QDir(folder).filePath(QString::fromLatin1(kDatabaseFileName)));
+    QString error;
+    if (!db.open(&error)) {
+        printError(error);
+        return 1;
+    }
+    const QDate day = line.date.isEmpty() ? QDate::currentDate() : QDate::fromString(line.date, Qt::ISODate);
+    const QTime from
+        = line.from.isEmpty() ? QTime(0, 0) : QTime::fromString(line.from, QStringLiteral("HH:mm"));
+    const QTime to = line.to.isEmpty() ? QTime(23, 59) : QTime::fromString(line.to, QStringLiteral("HH:mm"));
+    if (to < from) {
+        printError(QStringLiteral("--to, --from saatinden önce olamaz"));
+        return 2;
+    }
+    const auto fileExists = [](const QString& path) { return QFileInfo(path).isFile(); };
+    DaySchedule schedule = scheduleForDay(db, day, fileExists);
+    for (const QString& step : std::as_const(schedule.failedSteps))
+        printError(QStringLiteral("load step '%1' skipped").arg(step));
+
+    QTemporaryDir copies; // playable copies of protected files, removed at the end
+    Simulation simulation(QDateTime(day, from), mediaDurationMs, true);
+    MainState& state = simulation.state();
+    state.DuzenSimdiki = schedule.profile;
+    state.models = schedule.models;
+    state.workList = schedule.workList;
+    state.IstiklalDosyasi = state.txtSimdi = state.models.settings.txtSimdi;
+    state.AraSonCalan = state.models.settings.AraSonCalan;
+    state.DersSonCalan = state.models.settings.DersSonCalan;
+    state.workFolder = copies.path();
+    simulation.playerControl().setWorkFolder(copies.path());
+    simulation.log().write(QStringLiteral("simulating %1, profile '%2', %3 items")
+                               .arg(day.toString(Qt::ISODate), schedule.profile)
+                               .arg(schedule.workList.size()));
+    simulation.start();
+    // The last minute is included.
+    simulation.runUntil(QDateTime(day, to).addSecs(59).addMSecs(999), true);
+    std::fflush(stdout);
+    return 0;
+}
+
+int runProtect(const CommandLine& line)
+{
+    int failures = 0;
+    for (const QString& file : line.protectFiles) {
+        QString error;
+        const QString written = protectFile(file, &error);
+        if (written.isEmpty()) {
+            printError(error);
+            ++failures;
+        } else {
+            std::printf("%s\n", qPrintable(written));
+        }
+    }
+    return failures == 0 ? 0 : 1;
+}
+
+} // namespace tanvolet
