@@ -121,10 +121,15 @@ QString BellEngine::clockText() const
 
 void BellEngine::restartTick()
 {
+    restartTick(m_clock.now().time());
+}
+
+void BellEngine::restartTick(const QTime& now)
+{
     if (m_stopped)
         return;
     // The next 5-second mark of the wall clock (plus the offset) strictly after now.
-    const qint64 msOfDay = m_clock.now().time().msecsSinceStartOfDay();
+    const qint64 msOfDay = now.msecsSinceStartOfDay();
     const qint64 k = (msOfDay - kTickOffsetMs) >= 0 ? (msOfDay - kTickOffsetMs) / kTickPeriodMs + 1 : 0;
     const qint64 target = k * kTickPeriodMs + kTickOffsetMs;
     m_tick->stop();
@@ -137,17 +142,21 @@ void BellEngine::stopSchedule()
     m_tick->stop();
 }
 
-void BellEngine::updateClockLabels()
+void BellEngine::updateClockLabels(const QDate& date, const QString& hhmm)
 {
-    const QLocale turkish(QLocale::Turkish, QLocale::Turkey);
-    const QDateTime now = m_clock.now();
-    const QString withColon = turkish.toString(now, QStringLiteral("dd MMMM yyyy dddd  HH:mm"));
+    if (date != m_labelDate) {
+        const QLocale turkish(QLocale::Turkish, QLocale::Turkey);
+        m_labelDate = date;
+        m_labelDayText = turkish.toString(date, QStringLiteral("dd MMMM yyyy dddd"));
+        m_labelDateLines = turkish.toString(date, QStringLiteral("dd MMMM yyyy")) + u'\n'
+            + turkish.toString(date, QStringLiteral("dddd")) + u'\n';
+    }
+    const QString withColon = m_labelDayText + QStringLiteral("  ") + hhmm;
     m_state.lblSaat = m_state.lblSaat != withColon
         ? withColon
-        : turkish.toString(now, QStringLiteral("dd MMMM yyyy dddd  HH mm"));
-    m_state.lblTarihSaat = turkish.toString(now.date(), QStringLiteral("dd MMMM yyyy")) + u'\n'
-        + turkish.toString(now.date(), QStringLiteral("dddd")) + u'\n' + now.toString(QStringLiteral("HH:mm"))
-        + u'\n' + QStringLiteral("Düzen : ") + m_state.DuzenSimdiki;
+        : m_labelDayText + QStringLiteral("  ") + QString(hhmm).replace(u':', u' ');
+    m_state.lblTarihSaat
+        = m_labelDateLines + hhmm + u'\n' + QStringLiteral("Düzen : ") + m_state.DuzenSimdiki;
     Q_EMIT clockLabelsChanged();
 }
 
@@ -160,9 +169,10 @@ void BellEngine::refreshStatus()
 void BellEngine::onTick()
 {
     m_tick->stop();
-    updateClockLabels();
     const QDateTime nowTime = m_clock.now();
-    const QString now = nowTime.toString(QStringLiteral("HH:mm"));
+    const QTime nowClock = nowTime.time();
+    const QString now = nowClock.toString(QStringLiteral("HH:mm"));
+    updateClockLabels(nowTime.date(), now);
     const WorkList& list = m_state.workList;
 
     // The power-off minute of today's list.
@@ -201,11 +211,15 @@ void BellEngine::onTick()
     // item's minute would otherwise start over every other tick).
     if (!m_dayOver && m_state.egMevcutItem < count && list[m_state.egMevcutItem].Saat == now) {
         startItemAt(m_state.egMevcutItem + 1);
-    } else if (m_state.egMevcutItem >= count && m_state.ZilSonrasi.isEmpty()) {
+        // The dispatcher may have taken time (a protected file prepared): read the clock again.
+        restartTick();
+        return;
+    }
+    if (m_state.egMevcutItem >= count && m_state.ZilSonrasi.isEmpty()) {
         m_state.egMevcutItem = 1;
         m_dayOver = true;
     }
-    restartTick();
+    restartTick(nowClock);
 }
 
 void BellEngine::startItemAt(int index)

@@ -91,7 +91,8 @@ private:
     void onEndOfMedia();
     void onPlayerError(const QString& message);
     void restartTick();
-    void updateClockLabels();
+    void restartTick(const QTime& now);
+    void updateClockLabels(const QDate& date, const QString& hhmm);
     void refreshStatus();
     void startItemAt(int index);
     bool realignAfterMissedMinute(const QString& now);
@@ -123,6 +124,9 @@ private:
     std::unique_ptr<Timer> m_hold;
     std::unique_ptr<Timer> m_anthem;
     QString m_anthemCaption;
+    QDate m_labelDate;
+    QString m_labelDayText;
+    QString m_labelDateLines;
 
     QDate m_listDate; // the day the work list is in step with
     bool m_dayOver = false; // every item of today has been started (or its minute is past)
