@@ -40,9 +40,7 @@ bool loadAnnouncements(Database& db, const ProfileCondition& condition, QList<An
     QList<AnnouncementRow> loaded;
     while (query.next()) {
         const QString file = query.value(4).toString();
-        const bool command = file == QString::fromUtf8(kAmplifierOnCommand)
-            || file == QString::fromUtf8(kAmplifierOffCommand);
-        if (!command && (file.isEmpty() || !fileExists(file)))
+        if (!isAmplifierCommand(file) && (file.isEmpty() || !fileExists(file)))
             continue;
         loaded.append({ query.value(0).toString(), query.value(1).toString().left(5),
             query.value(2).toString(), query.value(3).toString(), file });

@@ -32,6 +32,12 @@ struct AnnouncementRow
 inline constexpr auto kAmplifierOnCommand = "Amfiyi Aç";
 inline constexpr auto kAmplifierOffCommand = "Amfiyi Kapat";
 
+// Whether an announcement's file column holds one of the two amplifier commands instead of a sound.
+inline bool isAmplifierCommand(const QString& file)
+{
+    return file == QString::fromUtf8(kAmplifierOnCommand) || file == QString::fromUtf8(kAmplifierOffCommand);
+}
+
 enum class MusicKind { Break, Lesson };
 
 // Reads a music list of the profile; rows whose file is missing are left out. False when the read failed

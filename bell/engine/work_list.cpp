@@ -127,9 +127,8 @@ private:
     {
         if (!announcementFallsOn(row, m_in.today))
             return;
-        const bool command = row.SES_DOSYASI == QString::fromUtf8(kAmplifierOnCommand)
-            || row.SES_DOSYASI == QString::fromUtf8(kAmplifierOffCommand);
-        if (!command && (row.SES_DOSYASI.isEmpty() || !m_in.fileExists(row.SES_DOSYASI)))
+        if (!isAmplifierCommand(row.SES_DOSYASI)
+            && (row.SES_DOSYASI.isEmpty() || !m_in.fileExists(row.SES_DOSYASI)))
             return;
         const QString time = row.SAAT.left(5);
         const QString what = QStringLiteral("Anons") + QString::number(n);
