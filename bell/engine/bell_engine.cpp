@@ -47,6 +47,22 @@ bool insideAmplifierBlock(const WorkList& list, qsizetype index)
     return false;
 }
 
+// What follows a bell of that kind when its announcement box is set.
+QString afterBellName(BellKind kind, bool special)
+{
+    switch (kind) {
+    case BellKind::Student:
+        return special ? QStringLiteral("*OgrenciZili") : QStringLiteral("DersBasladi");
+    case BellKind::Teacher:
+        return special ? QStringLiteral("*OgretmenZili") : QStringLiteral("OgrtBasladi");
+    case BellKind::Exit:
+        return special ? QStringLiteral("*CikisZili") : QStringLiteral("DersBitti");
+    case BellKind::None:
+        break;
+    }
+    return {};
+}
+
 QString anthemCaptionFor(int steps)
 {
     if (steps == 1)
@@ -407,50 +423,33 @@ BellEngine::Next BellEngine::step6MainAction(const WorkItem& item)
     const BellSettings& s = m_state.models.settings;
     bool special = false;
     const BellKind kind = bellKindOf(item.Is2, &special);
-    if (kind != BellKind::None && !special) {
-        closePrograms();
-        const int level = kind == BellKind::Student ? s.SesOgrn
-            : kind == BellKind::Teacher             ? s.SesOgrt
-                                                    : s.SesDersBitti;
-        const int duration = kind == BellKind::Student ? s.cmbOgrnCalSuresi
-            : kind == BellKind::Teacher                ? s.cmbOgretmenCalSuresi
-                                                       : s.cmbCikisCalSuresi;
-        const bool announce = kind == BellKind::Student ? s.chkDersBasladiAnons
-            : kind == BellKind::Teacher                 ? s.chkOgrtBasladiAnons
-                                                        : s.chkDersBittiAnons;
-        const QString& file = kind == BellKind::Student ? s.txtDersBasladi
-            : kind == BellKind::Teacher                 ? s.txtOgrtBasladi
-                                                        : s.txtDersBitti;
-        setVolume(level);
-        if (announce)
-            m_state.ZilSonrasi = kind == BellKind::Student ? QStringLiteral("DersBasladi")
-                : kind == BellKind::Teacher                ? QStringLiteral("OgrtBasladi")
-                                                           : QStringLiteral("DersBitti");
-        if (file.isEmpty()) {
-            m_log.write(QStringLiteral("skip: no sound file for %1").arg(item.Is2));
-            return Next::Reenter;
-        }
-        if (duration != 0)
-            holdSetUp(bellDurationSeconds(duration));
-        playFile(file, false);
-        return Next::Finish;
-    }
     if (kind != BellKind::None) {
         closePrograms();
-        const QStringList fields = item.tag.split(u'|');
-        setVolume(fields.value(2).toInt());
-        const int seconds = specialDurationSeconds(fields.value(3).toInt());
-        if (fields.value(4) != QLatin1String("0"))
-            m_state.ZilSonrasi = kind == BellKind::Student ? QStringLiteral("*OgrenciZili")
-                : kind == BellKind::Teacher                ? QStringLiteral("*OgretmenZili")
-                                                           : QStringLiteral("*CikisZili");
-        if (fields.value(1).isEmpty()) {
+        QString file;
+        int seconds = 0;
+        bool announce = false;
+        if (!special) {
+            const KindSettings bell = settingsOf(s, kind);
+            file = bell.file;
+            setVolume(bell.level);
+            seconds = bellDurationSeconds(bell.duration);
+            announce = bell.announce;
+        } else {
+            const QStringList fields = item.tag.split(u'|');
+            file = fields.value(1);
+            setVolume(fields.value(2).toInt());
+            seconds = specialDurationSeconds(fields.value(3).toInt());
+            announce = fields.value(4) != QLatin1String("0");
+        }
+        if (announce)
+            m_state.ZilSonrasi = afterBellName(kind, special);
+        if (file.isEmpty()) {
             m_log.write(QStringLiteral("skip: no sound file for %1").arg(item.Is2));
             return Next::Reenter;
         }
         if (seconds > 0)
             holdSetUp(seconds);
-        playFile(fields.value(1), false);
+        playFile(file, false);
         return Next::Finish;
     }
     if (item.Is2.startsWith(QLatin1String("Anons"))) {
@@ -532,44 +531,37 @@ BellEngine::Next BellEngine::playSong(bool breakMusic)
 
 bool BellEngine::step8BellAnnouncement(const WorkItem& item)
 {
-    const BellSettings& s = m_state.models.settings;
     const QString& after = m_state.ZilSonrasi;
-    if (after == QLatin1String("DersBasladi") || after == QLatin1String("OgrtBasladi")
-        || after == QLatin1String("DersBitti")) {
-        const int kind = after == QLatin1String("DersBasladi") ? 0
-            : after == QLatin1String("OgrtBasladi")            ? 1
-                                                               : 2;
-        const QString& file = kind == 0 ? s.txtDersBasladiAnons
-            : kind == 1                 ? s.txtOgrtBasladiAnons
-                                        : s.txtDersBittiAnons;
-        if (!fileExists(file)) {
-            m_log.write(QStringLiteral("skip bell announcement: file missing: %1").arg(file));
-            return false;
-        }
-        setVolume(kind == 0 ? s.SesOgrnAnons : kind == 1 ? s.SesOgrtBasladiAnons : s.SesDersBittiAnons);
-        const int duration = kind == 0 ? s.cmbOgrnCalSuresiAnons
-            : kind == 1                ? s.cmbOgretmenCalSuresiAnons
-                                       : s.cmbCikisCalSuresiAnons;
-        if (duration != 0)
-            holdSetUp(bellDurationSeconds(duration));
-        playFile(file, false);
-        return true;
-    }
+    QString file;
+    int level = 0;
+    int seconds = 0;
     if (after.startsWith(u'*')) {
         const QStringList fields = item.tag.split(u'|');
-        const QString file = fields.value(5);
-        if (!fileExists(file)) {
-            m_log.write(QStringLiteral("skip bell announcement: file missing: %1").arg(file));
-            return false;
+        file = fields.value(5);
+        level = fields.value(6).toInt();
+        seconds = specialDurationSeconds(fields.value(7).toInt());
+    } else {
+        BellKind kind = BellKind::None;
+        for (BellKind k : { BellKind::Student, BellKind::Teacher, BellKind::Exit }) {
+            if (after == afterBellName(k, false))
+                kind = k;
         }
-        setVolume(fields.value(6).toInt());
-        const int seconds = specialDurationSeconds(fields.value(7).toInt());
-        if (seconds > 0)
-            holdSetUp(seconds);
-        playFile(file, false);
-        return true;
+        if (kind == BellKind::None)
+            return false;
+        const KindSettings bell = settingsOf(m_state.models.settings, kind);
+        file = bell.announceFile;
+        level = bell.announceLevel;
+        seconds = bellDurationSeconds(bell.announceDuration);
     }
-    return false;
+    if (!fileExists(file)) {
+        m_log.write(QStringLiteral("skip bell announcement: file missing: %1").arg(file));
+        return false;
+    }
+    setVolume(level);
+    if (seconds > 0)
+        holdSetUp(seconds);
+    playFile(file, false);
+    return true;
 }
 
 void BellEngine::finish()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bell/amplifier/amplifier.h"
+#include "bell/engine/bell_settings.h"
 
 #include <QDate>
 #include <QObject>
@@ -141,7 +142,6 @@ private:
 
 // Whether a work item may start the bell of a kind ("Öğrenci Zili" and its spelling without Turkish
 // letters, and so on).
-enum class BellKind { None, Student, Teacher, Exit };
 BellKind bellKindOf(const QString& is2, bool* special);
 
 } // namespace tanvolet

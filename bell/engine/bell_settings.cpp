@@ -6,6 +6,24 @@
 
 namespace tanvolet {
 
+KindSettings settingsOf(const BellSettings& s, BellKind kind)
+{
+    switch (kind) {
+    case BellKind::Student:
+        return { s.chkDersBasladi, s.txtDersBasladi, s.SesOgrn, s.cmbOgrnCalSuresi, s.chkDersBasladiAnons,
+            s.txtDersBasladiAnons, s.SesOgrnAnons, s.cmbOgrnCalSuresiAnons };
+    case BellKind::Teacher:
+        return { s.chkOgrtBasladi, s.txtOgrtBasladi, s.SesOgrt, s.cmbOgretmenCalSuresi, s.chkOgrtBasladiAnons,
+            s.txtOgrtBasladiAnons, s.SesOgrtBasladiAnons, s.cmbOgretmenCalSuresiAnons };
+    case BellKind::Exit:
+        return { s.chkDersBitti, s.txtDersBitti, s.SesDersBitti, s.cmbCikisCalSuresi, s.chkDersBittiAnons,
+            s.txtDersBittiAnons, s.SesDersBittiAnons, s.cmbCikisCalSuresiAnons };
+    case BellKind::None:
+        break;
+    }
+    return {};
+}
+
 int bellDurationSeconds(int index)
 {
     static const int seconds[] = { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 15, 20, 30, 40, 50 };

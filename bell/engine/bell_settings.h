@@ -65,6 +65,22 @@ struct BellSettings
     QString GRUPZEMINRENGI = QStringLiteral("&HC0E0FF");
 };
 
+enum class BellKind { None, Student, Teacher, Exit };
+
+// The settings of one bell kind, picked out of the row.
+struct KindSettings
+{
+    bool enabled = false; // the kind rings at all
+    QString file;
+    int level = 0;
+    int duration = 0; // list index
+    bool announce = false;
+    QString announceFile;
+    int announceLevel = 0;
+    int announceDuration = 0; // list index
+};
+KindSettings settingsOf(const BellSettings& settings, BellKind kind);
+
 // The duration lists: "Orjinal" then seconds, 16 entries; the special-bell list goes on to 26.
 int bellDurationSeconds(int index);
 int specialDurationSeconds(int index);

@@ -65,16 +65,15 @@ private:
         m_list.append({ time, {}, {}, {}, {} });
         WorkItem& item = m_list[itemOfTime(m_list, time)];
 
-        const bool kindOn = box == Box::Student ? s.chkDersBasladi
-            : box == Box::Teacher               ? s.chkOgrtBasladi
-                                                : s.chkDersBitti;
+        const KindSettings bell = settingsOf(s,
+            box == Box::Student       ? BellKind::Student
+                : box == Box::Teacher ? BellKind::Teacher
+                                      : BellKind::Exit);
         const bool boxOn = box == Box::Student ? slot.OgrnChk
             : box == Box::Teacher              ? slot.BaslaChk
                                                : slot.BittiChk;
-        if (kindOn && boxOn) {
-            const QString& common = box == Box::Student ? s.txtDersBasladi
-                : box == Box::Teacher                   ? s.txtOgrtBasladi
-                                                        : s.txtDersBitti;
+        if (bell.enabled && boxOn) {
+            const QString& common = bell.file;
             const QString& tag = box == Box::Student ? slot.OgrnTag
                 : box == Box::Teacher                ? slot.BaslaTag
                                                      : slot.BitirTag;

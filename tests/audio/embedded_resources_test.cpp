@@ -1,4 +1,5 @@
 #include "bell/audio/embedded_resources.h"
+#include "tests/support/files.h"
 #include "tests/support/printers.h"
 
 #include <QDir>
@@ -7,23 +8,9 @@
 #include <gtest/gtest.h>
 
 using namespace tanvolet;
+using namespace tanvolet::test;
 
-namespace {
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-} // namespace
+namespace { } // namespace
 
 TEST(KaynaktanYaz, WritesEachKnownFileWhenMissingWithItsRealFormat)
 {
@@ -55,7 +42,7 @@ TEST(KaynaktanYaz, KeepsAnExistingFileUnlessForcedAndRepairsADeletedOne)
     QTemporaryDir dir;
     EmbeddedResources resources(dir.path());
     const QString path = dir.filePath("test.mp3");
-    writeFile(path, "kullanıcının dosyası");
+    ASSERT_TRUE(writeFile(path, "kullanıcının dosyası"));
 
     EXPECT_EQ(resources.KaynaktanYaz("test.mp3", {}, false), "test.mp3");
     EXPECT_EQ(readFile(path), QByteArray("kullanıcının dosyası"));
@@ -94,7 +81,7 @@ TEST(DefaultBells, WrittenIntoTheBellFolderWhenMissingAndNeverOverwritten)
         // Seconds of sound, not a click: more than 2 s of 16-bit mono at 22 050 Hz.
         EXPECT_GT(bytes.size(), 2 * 22050 * 2);
     }
-    writeFile(paths[2], "okulun kendi zili");
+    ASSERT_TRUE(writeFile(paths[2], "okulun kendi zili"));
     resources.writeDefaultBells();
     EXPECT_EQ(readFile(paths[2]), QByteArray("okulun kendi zili"));
 }

@@ -1,4 +1,5 @@
 #include "bell/audio/protected_files.h"
+#include "tests/support/files.h"
 #include "tests/support/printers.h"
 
 #include <QDir>
@@ -7,21 +8,9 @@
 #include <gtest/gtest.h>
 
 using namespace tanvolet;
+using namespace tanvolet::test;
 
 namespace {
-
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 
 TEST(ProtectedFiles, ContentMappingIsOneToOneAndChangesTheBytes)
 {
@@ -68,7 +57,7 @@ TEST(ProtectedFiles, CopiesAreMadeOnceAndFailuresGiveNoPath)
     QDir().mkpath(work);
     QString error;
     const QString plain = dir.filePath("Zil.wav");
-    writeFile(plain, "RIFF....WAVEfmt sound");
+    ASSERT_TRUE(writeFile(plain, "RIFF....WAVEfmt sound"));
     const QString hidden = protectFile(plain, &error);
     ASSERT_FALSE(hidden.isEmpty()) << error.toStdString();
 
@@ -76,32 +65,32 @@ TEST(ProtectedFiles, CopiesAreMadeOnceAndFailuresGiveNoPath)
     const QString played = DosyaSifresiCoz(hidden, copy, work);
     EXPECT_EQ(played, QDir(work).filePath("Zil.wav"));
     EXPECT_EQ(copy, played);
-    EXPECT_EQ(readAll(played), readAll(plain));
+    EXPECT_EQ(readFile(played), readFile(plain));
 
     // A second play reuses the copy: a changed protected file is not converted again.
-    writeFile(hidden, protectBytes("changed"));
+    ASSERT_TRUE(writeFile(hidden, protectBytes("changed")));
     QString again;
     EXPECT_EQ(DosyaSifresiCoz(hidden, again, work), played);
-    EXPECT_EQ(readAll(played), readAll(plain));
+    EXPECT_EQ(readFile(played), readFile(plain));
 
     // The name alone decides: another protected file whose copy name matches plays the leftover.
     QDir().mkpath(dir.filePath("other"));
     const QString twin = dir.filePath("other/" + QFileInfo(hidden).fileName());
-    writeFile(twin, protectBytes("another sound"));
+    ASSERT_TRUE(writeFile(twin, protectBytes("another sound")));
     QString twinCopy;
     EXPECT_EQ(DosyaSifresiCoz(twin, twinCopy, work), played);
-    EXPECT_EQ(readAll(played), readAll(plain));
+    EXPECT_EQ(readFile(played), readFile(plain));
 
     // An empty or missing protected file gives no path; a given copy path is used as it is.
     const QString empty = dir.filePath("Bos.mb4");
-    writeFile(empty, {});
+    ASSERT_TRUE(writeFile(empty, {}));
     QString none;
     EXPECT_EQ(DosyaSifresiCoz(empty, none, work), "");
     QString missing;
     EXPECT_EQ(DosyaSifresiCoz(dir.filePath("Yok.mb4"), missing, work), "");
     QString chosen = dir.filePath("secilen.wav");
     EXPECT_EQ(DosyaSifresiCoz(twin, chosen, work), chosen);
-    EXPECT_EQ(readAll(chosen), "another sound");
+    EXPECT_EQ(readFile(chosen), "another sound");
 
     EXPECT_EQ(protectFile(dir.filePath("yok.mp3"), &error), "");
     EXPECT_FALSE(error.isEmpty());
