@@ -1,6 +1,7 @@
 #include "bell/engine/simulation.h"
 
-#include "bell/amplifier/confirming_amplifier.h"
+#include "bell/amplifier/amplifier_controller.h"
+#include "bell/amplifier/simulated_board.h"
 #include "bell/audio/player_control.h"
 #include "bell/audio/simulated_player.h"
 #include "bell/engine/bell_engine.h"
@@ -60,8 +61,10 @@ Simulation::Simulation(const QDateTime& start, std::function<qint64(const QStrin
     , m_log(std::make_unique<SimulationLog>(*m_clock, print))
     , m_player(std::make_unique<SimulatedPlayer>(*m_clock, std::move(durationOf)))
     , m_control(std::make_unique<PlayerControl>(*m_player, *m_clock, *m_log))
-    , m_amplifier(std::make_unique<ConfirmingAmplifier>(m_state, *m_clock, *m_log))
     , m_messages(std::make_unique<LoggingMessageService>(*m_log))
+    , m_board(std::make_unique<SimulatedBoard>(*m_clock))
+    , m_amplifier(
+          std::make_unique<AmplifierController>(m_state, *m_clock, *m_log, *m_messages, *m_board, *m_board))
     , m_engine(std::make_unique<BellEngine>(
           m_state, *m_control, *m_amplifier, *m_clock, *m_clock, *m_log, *m_messages))
 {

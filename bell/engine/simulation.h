@@ -11,7 +11,8 @@
 namespace tanvolet {
 
 class BellEngine;
-class ConfirmingAmplifier;
+class AmplifierController;
+class SimulatedBoard;
 class ManualClock;
 class MessageService;
 class PlayerControl;
@@ -31,8 +32,9 @@ private:
     QStringList m_lines;
 };
 
-// The real engine on a manual clock, with a simulated player (durations from durationOf) and a board that
-// confirms every request. A whole day runs in milliseconds.
+// The real engine and amplifier control on a manual clock, with a simulated player (durations from
+// durationOf) and a simulated relay board (answering at once unless told otherwise). A whole day runs in
+// milliseconds.
 class Simulation
 {
 public:
@@ -44,7 +46,8 @@ public:
     SimulationLog& log() { return *m_log; }
     SimulatedPlayer& player() { return *m_player; }
     PlayerControl& playerControl() { return *m_control; }
-    ConfirmingAmplifier& amplifier() { return *m_amplifier; }
+    AmplifierController& amplifier() { return *m_amplifier; }
+    SimulatedBoard& board() { return *m_board; }
     BellEngine& engine() { return *m_engine; }
     MessageService& messages() { return *m_messages; }
 
@@ -62,8 +65,9 @@ private:
     std::unique_ptr<SimulationLog> m_log;
     std::unique_ptr<SimulatedPlayer> m_player;
     std::unique_ptr<PlayerControl> m_control;
-    std::unique_ptr<ConfirmingAmplifier> m_amplifier;
     std::unique_ptr<MessageService> m_messages;
+    std::unique_ptr<SimulatedBoard> m_board;
+    std::unique_ptr<AmplifierController> m_amplifier;
     std::unique_ptr<BellEngine> m_engine;
     bool m_endOfDay = false;
 };

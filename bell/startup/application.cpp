@@ -1,5 +1,8 @@
 #include "bell/startup/application.h"
 
+#include "bell/amplifier/hid_backend.h"
+#include "bell/amplifier/serial_relay_link.h"
+#include "bell/amplifier/usb_relay_link.h"
 #include "bell/audio/embedded_resources.h"
 #include "bell/audio/gst_player.h"
 #include "bell/startup/command_line.h"
@@ -128,8 +131,12 @@ int runBellProgram(const CommandLine& line)
         log.write(QStringLiteral("player not ready: %1").arg(player.setUpError()));
     log.write(QStringLiteral("audio sink: %1").arg(player.sinkDescription()));
     const bool trayAvailable = QSystemTrayIcon::isSystemTrayAvailable();
+    SerialRelayLink serialLink(settings, log);
+    const std::unique_ptr<HidBackend> hid = makeHidapiBackend();
+    UsbRelayLink usbLink(*hid, log);
     frmListe window(
-        { db, settings, processes, log, clock, messages, resources, timers, player }, trayAvailable);
+        { db, settings, processes, log, clock, messages, resources, timers, player, serialLink, usbLink },
+        trayAvailable);
     QObject::connect(&window, &frmListe::programEnding, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
     QObject::connect(&instance, &SingleInstance::showRequested, &window, &frmListe::showFromOutside);
 

@@ -1,6 +1,8 @@
 #include "bell/startup/frm_liste.h"
 
-#include "bell/amplifier/confirming_amplifier.h"
+#include "bell/amplifier/amplifier_controller.h"
+#include "bell/amplifier/external_control.h"
+#include "bell/amplifier/serial_relay_link.h"
 #include "bell/audio/player_control.h"
 #include "bell/engine/bell_engine.h"
 #include "bell/engine/day_timetable.h"
@@ -82,9 +84,10 @@ frmListe::frmListe(MainServices services, bool trayAvailable, QWidget* parent)
 {
     setObjectName(QStringLiteral("frmListe"));
     setWindowIcon(programIcon());
-    m_amplifier = m_services.makeAmplifier
-        ? m_services.makeAmplifier(m_state, services.timers, services.log)
-        : std::make_unique<ConfirmingAmplifier>(m_state, services.timers, services.log);
+    m_amplifier = std::make_unique<AmplifierController>(
+        m_state, services.timers, services.log, services.messages, services.serialLink, services.usbLink);
+    m_external = std::make_unique<ExternalControl>(
+        m_state, *m_amplifier, services.settings, services.timers, services.log);
     m_engine = std::make_unique<BellEngine>(m_state, *m_playerControl, *m_amplifier, services.timers,
         services.clock, services.log, services.messages,
         BellEngine::Hooks { {},
@@ -95,6 +98,11 @@ frmListe::frmListe(MainServices services, bool trayAvailable, QWidget* parent)
     resize(tw(kNarrowWidth), tw(kClientHeight));
     connect(m_engine.get(), &BellEngine::statusChanged, lblStatus, &QLabel::setText);
     connect(m_engine.get(), &BellEngine::itemSelected, this, &frmListe::selectWorkItem);
+    connect(m_amplifier.get(), &AmplifierController::statusChanged, lblStatus, &QLabel::setText);
+    connect(m_amplifier.get(), &AmplifierController::buttonsChanged, this, [this](bool ac, bool kapat) {
+        AnfiyiAcDugmesi->setEnabled(ac);
+        AnfiyiKapatDugmesi->setEnabled(kapat);
+    });
     connect(m_engine.get(), &BellEngine::exitRequested, this, [this] {
         m_unloading = true;
         Q_EMIT programEnding();
@@ -117,6 +125,7 @@ void frmListe::buildFrame()
     }
     buildPageAyarlar(SSTab1->widget(Ayarlar));
     buildPageDersSaatleri(SSTab1->widget(DersSaatleri));
+    buildPageSabitler(SSTab1->widget(Sabitler));
     buildPageHakkinda(SSTab1->widget(Hakkinda));
 
     PictureMenu = new QWidget(this);
@@ -186,6 +195,22 @@ void frmListe::buildPageDersSaatleri(QWidget* page)
     Frame2->setObjectName(QStringLiteral("Frame2"));
     Frame2->setGeometry(tw(2760), tw(960), tw(7440), tw(6840));
     Frame2->hide();
+}
+
+void frmListe::buildPageSabitler(QWidget* page)
+{
+    auto* frame = new QGroupBox(QStringLiteral("Otomatik Amfi Ayarları"), page);
+    frame->setGeometry(tw(240), tw(1080), tw(4800), tw(1200));
+    AnfiyiAcDugmesi = new QPushButton(QStringLiteral("Amfiyi Aç"), frame);
+    AnfiyiAcDugmesi->setObjectName(QStringLiteral("AnfiyiAcDugmesi"));
+    AnfiyiAcDugmesi->setGeometry(tw(240), tw(480), tw(2040), tw(480));
+    AnfiyiAcDugmesi->setEnabled(false);
+    AnfiyiKapatDugmesi = new QPushButton(QStringLiteral("Amfiyi Kapat"), frame);
+    AnfiyiKapatDugmesi->setObjectName(QStringLiteral("AnfiyiKapatDugmesi"));
+    AnfiyiKapatDugmesi->setGeometry(tw(2520), tw(480), tw(2040), tw(480));
+    AnfiyiKapatDugmesi->setEnabled(false);
+    connect(AnfiyiAcDugmesi, &QPushButton::clicked, this, [this] { m_amplifier->AnfiyiAcDugmesi(); });
+    connect(AnfiyiKapatDugmesi, &QPushButton::clicked, this, [this] { m_amplifier->AnfiyiKapatDugmesi(); });
 }
 
 void frmListe::buildPageHakkinda(QWidget* page)
@@ -273,6 +298,8 @@ void frmListe::loadWithoutSchedule()
     m_loader->run(m_state);
     m_playerControl->setWorkFolder(m_state.workFolder);
     refreshFromState();
+    m_amplifier->prepare();
+    m_external->start();
     setUpResidentPresence();
 }
 
@@ -395,13 +422,23 @@ void frmListe::onCikis()
 
 bool frmListe::Form_Unload()
 {
-    m_engine->stopSchedule();
-    m_playerControl->stopAndClearTag();
     if (!m_state.workFolder.isEmpty()) {
         const int removed = removeFilesIn(m_state.workFolder);
         if (removed > 0)
             m_services.log.write(QStringLiteral("removed %1 decoded sound copies").arg(removed));
     }
+    m_engine->stopSchedule();
+    if (m_state.models.settings.chkOtoAnfi && m_state.AnfiAcik) {
+        // The program ends when the board confirms the amplifier off (the dispatcher's first step).
+        m_state.CikisBekliyor = true;
+        m_services.log.write(QStringLiteral("program closing: switching the amplifier off first"));
+        m_amplifier->AnfiKapat();
+        return false;
+    }
+    if (m_state.models.settings.cmbComPort == kUsbPortIndex)
+        m_amplifier->closeLink();
+    m_external->stop();
+    m_playerControl->stopAndClearTag();
     m_services.log.write(QStringLiteral("program closing"));
     m_unloading = true;
     return true;

@@ -19,7 +19,9 @@ class QTreeWidget;
 
 namespace tanvolet {
 
-class Amplifier;
+class AmplifierController;
+class ExternalControl;
+class RelayLink;
 class BellEngine;
 class Clock;
 class Database;
@@ -44,8 +46,9 @@ struct MainServices
     const EmbeddedResources& resources;
     TimerFactory& timers;
     Player& player;
-    // Makes the amplifier control over the window's state; when empty, a board that confirms every request.
-    std::function<std::unique_ptr<Amplifier>(MainState&, TimerFactory&, EventLog&)> makeAmplifier = {};
+    // The relay board's links: serial (COM1 to COM20) and USB.
+    RelayLink& serialLink;
+    RelayLink& usbLink;
 };
 
 // The main window: the frame around the seven pages, the page menu, the tray icon and its menu, hiding,
@@ -73,7 +76,8 @@ public:
     MainLoader& loader() { return *m_loader; }
     BellEngine& engine() { return *m_engine; }
     PlayerControl& playerControl() { return *m_playerControl; }
-    Amplifier& amplifier() { return *m_amplifier; }
+    AmplifierController& amplifier() { return *m_amplifier; }
+    ExternalControl& externalControl() { return *m_external; }
 
     // The load: core load into the shared state, the widgets follow it, then the schedule is put in step
     // with the clock.
@@ -115,6 +119,7 @@ private:
     void buildFrame();
     void buildPageAyarlar(QWidget* page);
     void buildPageDersSaatleri(QWidget* page);
+    void buildPageSabitler(QWidget* page);
     void buildPageHakkinda(QWidget* page);
     void buildTray();
     void setUpResidentPresence();
@@ -128,7 +133,8 @@ private:
     MainState m_state;
     std::unique_ptr<MainLoader> m_loader;
     std::unique_ptr<PlayerControl> m_playerControl;
-    std::unique_ptr<Amplifier> m_amplifier;
+    std::unique_ptr<AmplifierController> m_amplifier;
+    std::unique_ptr<ExternalControl> m_external;
     std::unique_ptr<BellEngine> m_engine;
     bool m_trayAvailable;
     bool m_unloading = false;
@@ -145,6 +151,8 @@ private:
     std::array<QPushButton*, 7> cmdGun {};
     QLabel* lblKurumAdi = nullptr;
     QLabel* lblStatus = nullptr;
+    QPushButton* AnfiyiAcDugmesi = nullptr;
+    QPushButton* AnfiyiKapatDugmesi = nullptr;
     QSystemTrayIcon* m_tray = nullptr;
     QMenu* m_trayMenu = nullptr;
 };

@@ -1,3 +1,4 @@
+#include "bell/amplifier/simulated_board.h"
 #include "bell/audio/embedded_resources.h"
 #include "bell/audio/simulated_player.h"
 #include "bell/engine/bell_engine.h"
@@ -42,6 +43,7 @@ struct WindowFixture
     ManualClock clock { QDateTime(QDate(2026, 12, 16), QTime(9, 15)) };
     MemoryEventLog log { clock };
     SimulatedPlayer player { clock, [](const QString&) { return 3000; } };
+    SimulatedBoard board { clock };
     ScriptedMessageService messages;
     EmbeddedResources resources { folder.path() };
     std::unique_ptr<frmListe> window;
@@ -52,8 +54,9 @@ struct WindowFixture
             throw std::runtime_error("fixture database");
         if (prepare)
             prepare(*this);
-        window = std::make_unique<frmListe>(
-            MainServices { db, settings, processes, log, clock, messages, resources, clock, player }, tray);
+        window = std::make_unique<frmListe>(MainServices { db, settings, processes, log, clock, messages,
+                                                resources, clock, player, board, board },
+            tray);
         window->Form_Load();
     }
     template <typename T> T* child(const QString& name) const

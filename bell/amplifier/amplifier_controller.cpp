@@ -1,0 +1,188 @@
+#include "bell/amplifier/amplifier_controller.h"
+
+#include "bell/amplifier/relay_link.h"
+#include "bell/amplifier/serial_relay_link.h"
+#include "bell/engine/bell_settings.h"
+#include "bell/startup/main_state.h"
+#include "bell/windows/message_service.h"
+#include "common/platform/event_log.h"
+#include "common/platform/timer.h"
+
+namespace tanvolet {
+
+namespace {
+constexpr int kConfirmReadMs = 200;
+constexpr int kRetryMs = 10000;
+constexpr int kAttempts = 5;
+const QString kByButton = QStringLiteral("AcDugmesi");
+} // namespace
+
+int amplifierSettleSeconds(int index)
+{
+    return bellDurationSeconds(index);
+}
+
+AmplifierController::AmplifierController(MainState& state, TimerFactory& timers, EventLog& log,
+    MessageService& messages, RelayLink& serial, RelayLink& usb)
+    : m_state(state)
+    , m_log(log)
+    , m_messages(messages)
+    , m_serial(serial)
+    , m_usb(usb)
+    , m_confirm(timers.createTimer())
+    , m_retry(timers.createTimer())
+    , m_settle(timers.createTimer())
+{
+    m_confirm->setInterval(kConfirmReadMs);
+    m_confirm->setSingleShot(true);
+    m_retry->setInterval(kRetryMs);
+    m_retry->setSingleShot(true);
+    m_settle->setSingleShot(true);
+    connect(m_confirm.get(), &Timer::timeout, this, &AmplifierController::onConfirmRead);
+    connect(m_retry.get(), &Timer::timeout, this, &AmplifierController::onRetry);
+    connect(m_settle.get(), &Timer::timeout, this, [this] {
+        if (listener())
+            listener()->amplifierReady();
+    });
+}
+
+AmplifierController::~AmplifierController() = default;
+
+bool AmplifierController::usbChosen() const
+{
+    return m_state.models.settings.cmbComPort == kUsbPortIndex;
+}
+
+RelayLink& AmplifierController::link()
+{
+    return usbChosen() ? m_usb : m_serial;
+}
+
+void AmplifierController::setStatus(const QString& text)
+{
+    m_state.statusText = text;
+    Q_EMIT statusChanged(text);
+}
+
+void AmplifierController::setButtons(bool ac, bool kapat)
+{
+    m_acEnabled = ac;
+    m_kapatEnabled = kapat;
+    Q_EMIT buttonsChanged(ac, kapat);
+}
+
+void AmplifierController::AnfiyiAcDugmesi()
+{
+    m_state.AmfiyiAcan = kByButton;
+    request(true);
+}
+
+void AmplifierController::AnfiyiKapatDugmesi()
+{
+    m_state.AmfiyiAcan.clear();
+    request(false);
+}
+
+void AmplifierController::request(bool on)
+{
+    setStatus(on ? QStringLiteral("Amfi Açılıyor...") : QStringLiteral("Amfi Kapanıyor..."));
+    m_requested = on;
+    m_log.write(on ? QStringLiteral("amp on") : QStringLiteral("amp off"));
+    // A new request replaces one still waiting for its answer or its retry.
+    m_retry->stop();
+    m_settle->stop();
+    if (!link().send(on)) {
+        m_log.write(QStringLiteral("amp command not sent; retry in 10 s"));
+        m_confirm->stop();
+        m_retry->start();
+        return;
+    }
+    m_confirm->stop();
+    m_confirm->start();
+}
+
+void AmplifierController::onConfirmRead()
+{
+    m_confirm->stop();
+    m_reply = link().reply();
+    if ((m_requested && m_reply == QLatin1String("1")) || (!m_requested && m_reply == QLatin1String("0"))) {
+        confirmed(m_requested);
+        return;
+    }
+    ++m_state.AmfiDenemeSayisi;
+    m_log.write(QStringLiteral("amp not confirmed: reply '%1', attempt %2 of %3")
+                    .arg(m_reply)
+                    .arg(m_state.AmfiDenemeSayisi)
+                    .arg(kAttempts));
+    if (m_state.AmfiDenemeSayisi >= kAttempts) {
+        m_state.AmfiDenemeSayisi = 0;
+        m_log.write(QStringLiteral("amp request dropped after %1 failed confirmations").arg(kAttempts));
+        setStatus(QStringLiteral("Amfi Açma/Kapamada Problem!"));
+        m_messages.Mesaj(
+            QStringLiteral("Bilgisayar ile Amfi Kontrol Devresi arasında bir iletişim problemi var!\n"
+                           "Lütfen bağlantıları ve Amfi Kontrol Devresine elektrik gelip gelmediğini "
+                           "kontrol edin."),
+            48, QStringLiteral("Hata"));
+        return;
+    }
+    m_retry->start();
+}
+
+void AmplifierController::onRetry()
+{
+    m_retry->stop();
+    setStatus(QStringLiteral("Tekrar Deniyor..."));
+    m_log.write(QStringLiteral("amp retry"));
+    request(m_requested);
+}
+
+void AmplifierController::confirmed(bool on)
+{
+    m_state.AnfiAcik = on;
+    m_state.AmfiDenemeSayisi = 0;
+    setButtons(!on, on);
+    m_log.write(on ? QStringLiteral("amp confirmed on") : QStringLiteral("amp confirmed off"));
+    if (listener())
+        listener()->amplifierConfirmed(on);
+    const int settle = on ? amplifierSettleSeconds(m_state.models.settings.cmbAmfiBekleme) : 0;
+    if (settle > 0) {
+        m_settle->start(settle * 1000);
+        return;
+    }
+    if (listener())
+        listener()->amplifierReady();
+}
+
+void AmplifierController::prepare()
+{
+    const BellSettings& s = m_state.models.settings;
+    if (!s.chkOtoAnfi) {
+        setButtons(false, false);
+        return;
+    }
+    if (!usbChosen()) {
+        QString error;
+        const int number = s.cmbComPort + 1;
+        if (!m_serial.prepare(number, &error)) {
+            m_messages.Mesaj(
+                QStringLiteral("Bilgisayarınızda Com %1 portu bulunmamaktadır!").arg(number), 16, QString());
+            if (number != 1) {
+                // Choosing COM1 prepares again; a second failure shows the message once more and stops.
+                m_state.models.settings.cmbComPort = 0;
+                QString again;
+                if (!m_serial.prepare(1, &again))
+                    m_messages.Mesaj(
+                        QStringLiteral("Bilgisayarınızda Com 1 portu bulunmamaktadır!"), 16, QString());
+            }
+        }
+    }
+    setButtons(!m_state.AnfiAcik, m_state.AnfiAcik);
+}
+
+void AmplifierController::closeLink()
+{
+    m_serial.close();
+    m_usb.close();
+}
+
+} // namespace tanvolet

@@ -1,0 +1,63 @@
+#include "bell/amplifier/external_control.h"
+
+#include "bell/amplifier/amplifier.h"
+#include "bell/startup/main_state.h"
+#include "common/platform/event_log.h"
+#include "common/platform/settings_store.h"
+#include "common/platform/timer.h"
+
+namespace tanvolet {
+
+namespace {
+const QString kApplication = QStringLiteral("Tanvolet");
+const QString kSection = QStringLiteral("Velumo");
+} // namespace
+
+ExternalControl::ExternalControl(
+    MainState& state, Amplifier& amplifier, SettingsStore& settings, TimerFactory& timers, EventLog& log)
+    : m_state(state)
+    , m_amplifier(amplifier)
+    , m_settings(settings)
+    , m_log(log)
+    , m_timer(timers.createTimer())
+{
+    m_timer->setInterval(1000);
+    connect(m_timer.get(), &Timer::timeout, this, &ExternalControl::tick);
+}
+
+ExternalControl::~ExternalControl() = default;
+
+void ExternalControl::start()
+{
+    m_timer->start();
+}
+
+void ExternalControl::stop()
+{
+    m_timer->stop();
+}
+
+void ExternalControl::tick()
+{
+    const QString amplifier = m_settings.value(kApplication, kSection, QStringLiteral("Amfi"));
+    if (amplifier == QLatin1String("1")) {
+        m_log.write(QStringLiteral("external control: amplifier on"));
+        m_amplifier.AnfiyiAcDugmesi();
+        m_settings.setValue(kApplication, kSection, QStringLiteral("Amfi"), QStringLiteral("3"));
+    } else if (amplifier == QLatin1String("2")) {
+        m_log.write(QStringLiteral("external control: amplifier off"));
+        m_amplifier.AnfiyiKapatDugmesi();
+        m_settings.setValue(kApplication, kSection, QStringLiteral("Amfi"), QStringLiteral("4"));
+    }
+    const QString hold
+        = m_settings.value(kApplication, kSection, QStringLiteral("CalaniKesme"), QStringLiteral("2"));
+    if (hold == QLatin1String("1")) {
+        if (!m_state.CalaniKesme)
+            m_log.write(QStringLiteral("external control: bells held back"));
+        m_state.CalaniKesme = true;
+    } else if (hold == QLatin1String("2")) {
+        m_state.CalaniKesme = false;
+    }
+}
+
+} // namespace tanvolet

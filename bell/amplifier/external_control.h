@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QObject>
+#include <memory>
+
+namespace tanvolet {
+
+class Amplifier;
+class EventLog;
+class SettingsStore;
+class Timer;
+class TimerFactory;
+struct MainState;
+
+// The values another program (Velumo) writes into the per-user settings store, application "Tanvolet",
+// section "Velumo", looked at every second (tmrQuartz): "Amfi" = "1" switches the amplifier on as the
+// manual button does and is answered with "3", "2" switches it off and is answered with "4";
+// "CalaniKesme" = "1" holds due bells back, "2" (or no value) lets them go.
+class ExternalControl final : public QObject
+{
+    Q_OBJECT
+public:
+    ExternalControl(
+        MainState& state, Amplifier& amplifier, SettingsStore& settings, TimerFactory& timers, EventLog& log);
+    ~ExternalControl() override;
+
+    void start();
+    void stop();
+    Timer& tmrQuartz() { return *m_timer; }
+
+private:
+    void tick();
+
+    MainState& m_state;
+    Amplifier& m_amplifier;
+    SettingsStore& m_settings;
+    EventLog& m_log;
+    std::unique_ptr<Timer> m_timer;
+};
+
+} // namespace tanvolet
