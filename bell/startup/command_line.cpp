@@ -27,6 +27,13 @@ CommandLine parseCommandLine(const QStringList& arguments)
                 return line;
             }
             (argument == QLatin1String("--from") ? line.from : line.to) = arguments[++i];
+        } else if (argument == QLatin1String("--board")) {
+            static const QStringList kBoards = { "ok", "late", "wrong", "never" };
+            if (i + 1 >= arguments.size() || !kBoards.contains(arguments[i + 1])) {
+                line.error = QStringLiteral("--board ok, late, wrong ya da never bekliyor");
+                return line;
+            }
+            line.board = arguments[++i];
         } else if (argument == QLatin1String("--protect")) {
             while (i + 1 < arguments.size() && !arguments[i + 1].startsWith(QLatin1String("--")))
                 line.protectFiles.append(arguments[++i]);
@@ -69,7 +76,9 @@ QString usageText()
         "  --create-database    teslim edilen veritabanını veri klasörüne yazar (yoksa) ve çıkar\n"
         "  --print-worklist     o günün iş listesini yazar (--date YYYY-AA-GG, varsayılan bugün)\n"
         "  --simulate           o günü ses çalmadan benzetir ve olayları yazar\n"
-        "                       (--date YYYY-AA-GG, --from SS:DD, --to SS:DD)\n"
+        "                       (--date YYYY-AA-GG, --from SS:DD, --to SS:DD,\n"
+        "                       --board ok|late|wrong|never: röle kartı hemen, geç, yanlış ya da hiç "
+        "yanıtlamaz)\n"
         "  --protect DOSYA...   mp3, wav ve mid dosyalarının korumalı kopyasını yanlarına yazar\n"
         "  --version            sürümü yazar\n"
         "  --help               bu yardımı yazar\n"

@@ -16,6 +16,7 @@ struct CommandLine
     bool simulate = false;
     QString from; // --from HH:MM
     QString to; // --to HH:MM
+    QString board; // --board ok|late|wrong|never (the simulated relay board)
     QStringList protectFiles; // --protect FILE...
     QString date; // --date YYYY-MM-DD
     QString dataDir;

@@ -1,5 +1,6 @@
 #include "bell/startup/simulate_command.h"
 
+#include "bell/amplifier/simulated_board.h"
 #include "bell/audio/media_duration.h"
 #include "bell/audio/player_control.h"
 #include "bell/audio/protected_files.h"
@@ -60,6 +61,9 @@ int runSimulate(const CommandLine& line)
     state.DersSonCalan = state.models.settings.DersSonCalan;
     state.workFolder = copies.path();
     simulation.playerControl().setWorkFolder(copies.path());
+    SimulatedBoard::Behaviour behaviour = SimulatedBoard::Behaviour::Prompt;
+    if (!line.board.isEmpty() && parseBoardBehaviour(line.board, &behaviour))
+        simulation.board().setBehaviour(behaviour);
     simulation.log().write(QStringLiteral("simulating %1, profile '%2', %3 items")
                                .arg(day.toString(Qt::ISODate), schedule.profile)
                                .arg(schedule.workList.size()));

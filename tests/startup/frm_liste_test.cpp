@@ -326,3 +326,33 @@ TEST(frmListe, LoadPutsTheScheduleInStepAndRingsTheNextBell)
     f.clock.advance(40 * 60 * 1000);
     EXPECT_EQ(f.player.plays().size(), 1);
 }
+
+TEST(frmListe, ClosingWithTheAmplifierOnWaitsForTheBoardToConfirmOff)
+{
+    for (const bool boardAnswers : { true, false }) {
+        SCOPED_TRACE(boardAnswers ? "board answers" : "board silent");
+        WindowFixture f(true, [](WindowFixture& w) {
+            ASSERT_TRUE(execSql(w.folder.databasePath(), "UPDATE TABLEAYARLAR SET OTOANFI = 1"));
+        });
+        auto* on = f.child<QPushButton>("AnfiyiAcDugmesi");
+        auto* off = f.child<QPushButton>("AnfiyiKapatDugmesi");
+        EXPECT_TRUE(on->isEnabled());
+        EXPECT_FALSE(off->isEnabled());
+        on->click();
+        f.clock.advance(300);
+        ASSERT_TRUE(f.window->state().AnfiAcik);
+        EXPECT_FALSE(on->isEnabled());
+        EXPECT_TRUE(off->isEnabled());
+
+        QSignalSpy ending(f.window.get(), &frmListe::programEnding);
+        if (!boardAnswers)
+            f.board.setBehaviour(SimulatedBoard::Behaviour::Never);
+        EXPECT_FALSE(f.window->Form_Unload());
+        EXPECT_TRUE(f.window->state().CikisBekliyor);
+        EXPECT_FALSE(f.window->engine().TimerZamanKontrol().isActive());
+        f.clock.advance(boardAnswers ? 300 : 60000);
+        EXPECT_EQ(ending.count(), boardAnswers ? 1 : 0);
+        EXPECT_EQ(f.board.received(), boardAnswers ? "26" : "266666");
+        EXPECT_EQ(f.messages.shown.size(), boardAnswers ? 0 : 1);
+    }
+}

@@ -1,4 +1,5 @@
 #include "tests/support/printers.h"
+#include "tests/support/serial_board.h"
 #include "tests/support/test_database.h"
 
 #include <QDir>
@@ -173,4 +174,65 @@ TEST(Program, SimulatesADayWithAProtectedBellAndPrintsItsEvents)
                   .exitCode,
         2);
     EXPECT_EQ(runToEnd({ "--protect", data + "/yok.mp3" }, home.path()).exitCode, 1);
+}
+
+// The whole program in real time: a bell due in the next minute with the automatic amplifier on COM1, which
+// is a pseudo-terminal with a board emulator on its other end.
+TEST(Program, RingsADueBellBetweenAmplifierOnAndOff)
+{
+    QTemporaryDir home;
+    const QString data = home.filePath("data");
+    ASSERT_EQ(runToEnd({ "--data-dir", data, "--create-database" }, home.path()).exitCode, 0);
+    PtyPair pty(home.path());
+    ASSERT_TRUE(pty.start());
+    BoardEmulator board;
+    ASSERT_TRUE(board.open(pty.boardEnd()));
+    QDir().mkpath(home.filePath("config/Tanvolet"));
+    QFile ini(home.filePath("config/Tanvolet/Tanvolet.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write(("[SeriPort]\nCOM1=" + pty.programEnd() + "\n").toUtf8());
+    ini.close();
+
+    // The next minute, or the one after when it turns in less than 15 s (the program must be up by then).
+    const QDateTime now = QDateTime::currentDateTime();
+    QDateTime due(now.date(), QTime(now.time().hour(), now.time().minute()));
+    due = due.addSecs(now.secsTo(due.addSecs(60)) < 15 ? 120 : 60);
+    const QString minute = due.toString("HH:mm");
+    const QStringList days = { "PZT", "SALI", "CRS", "PRS", "CUMA", "CTESI", "PAZAR" };
+    const QString table = "TABLESAAT" + days[due.date().dayOfWeek() - 1];
+    ASSERT_TRUE(execSql(data + "/M7D7MUZIK.db",
+        QString("UPDATE %1 SET OGRN1 = '%2', SAATCHECK = '1000';"
+                "UPDATE TABLEAYARLAR SET DERSBASLADI = 1, OTOANFI = 1, COMPORT = '0', AMFIBEKLEME = '1'")
+            .arg(table, minute)));
+
+    QProcess program;
+    QProcessEnvironment env = programEnvironment(home.path());
+    env.insert("TANVOLET_AUDIO_SINK", "fakesink sync=true");
+    program.setProcessEnvironment(env);
+    program.start(TANVOLET_BINARY, { "--data-dir", data });
+    ASSERT_TRUE(program.waitForStarted());
+    const QString logPath = data + "/logs/" + due.date().toString("yyyy-MM-dd") + ".log";
+    QStringList events;
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 110000 && !events.contains("amp confirmed off")) {
+        QTest::qWait(250);
+        QFile log(logPath);
+        events.clear();
+        if (log.open(QIODevice::ReadOnly)) {
+            for (const QString& line : QString::fromUtf8(log.readAll()).split('\n')) {
+                const QString text = line.section('\t', 1);
+                if (text.startsWith("amp ") || text.startsWith("play ") || text.startsWith("item "))
+                    events.append(text.startsWith("play ")
+                            ? "play " + QFileInfo(text.section(' ', 1, 1)).fileName()
+                            : text);
+            }
+        }
+    }
+    program.kill();
+    program.waitForFinished();
+    EXPECT_EQ(events,
+        QStringList({ "item 2 " + minute + " Öğrenci Zili", "amp on", "amp confirmed on",
+            "play OgrenciZili.wav", "amp off", "amp confirmed off" }));
+    EXPECT_EQ(board.received, "26");
 }
