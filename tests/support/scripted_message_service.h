@@ -41,9 +41,11 @@ public:
         prompts.append(prompt + u'|' + title + u'|' + defaultText);
         if (inputs.empty())
             return std::nullopt;
-        auto answer = inputs.front();
+        // Taken apart, as GCC's -O2 flow analysis misreads a copied optional<QString>.
+        const bool given = inputs.front().has_value();
+        const QString text = inputs.front().value_or(QString());
         inputs.pop_front();
-        return answer;
+        return given ? std::optional<QString>(text) : std::nullopt;
     }
     void ShowWait(const QString& text) override { waitTexts.append(text); }
     void CloseWait() override { ++waitClosed; }
