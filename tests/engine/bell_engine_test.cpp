@@ -1,3 +1,4 @@
+#include "bell/amplifier/amplifier_controller.h"
 #include "bell/audio/player_control.h"
 #include "bell/audio/simulated_player.h"
 #include "bell/engine/bell_engine.h"
@@ -456,6 +457,22 @@ TEST_F(EngineDay, FailingStoreOfMusicPositionsDoesNotStopTheTick)
     EXPECT_EQ(events("music positions not stored").size(), 2);
     EXPECT_EQ(plays(), QStringList({ "08:40:00 zil.wav", "08:50:00 zil.wav" }));
     EXPECT_TRUE(sim->engine().TimerZamanKontrol().isActive());
+}
+
+TEST_F(EngineDay, AmplifierSwitchedOnByHandStaysOnThroughAutomaticOffs)
+{
+    const QString bell = file("zil.wav", 3000);
+    startAt("08:39:00",
+        { item("08:40", kAmpOn, "Öğrenci Zili", kAmpOff), item("08:50", kAmpOn, "Çıkış Zili", kAmpOff) },
+        [&](MainState& s) {
+            s.models.settings.chkOtoAnfi = true;
+            s.models.settings.txtDersBasladi = s.models.settings.txtDersBitti = bell;
+        });
+    sim->amplifier().AnfiyiAcDugmesi();
+    runUntil("09:00:00");
+    EXPECT_TRUE(sim->state().AnfiAcik);
+    EXPECT_EQ(events("amp"), QStringList({ "08:39:00 amp on", "08:39:00 amp confirmed on" }));
+    EXPECT_EQ(plays(), QStringList({ "08:40:00 zil.wav", "08:50:00 zil.wav" }));
 }
 
 } // namespace
