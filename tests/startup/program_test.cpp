@@ -197,6 +197,8 @@ TEST(Program, RingsADueBellBetweenAmplifierOnAndOff)
     const QDateTime now = QDateTime::currentDateTime();
     QDateTime due(now.date(), QTime(now.time().hour(), now.time().minute()));
     due = due.addSecs(now.secsTo(due.addSecs(60)) < 15 ? 120 : 60);
+    if (due.date() != now.date())
+        GTEST_SKIP() << "the bell would fall on the next day; run again after midnight";
     const QString minute = due.toString("HH:mm");
     const QStringList days = { "PZT", "SALI", "CRS", "PRS", "CUMA", "CTESI", "PAZAR" };
     const QString table = "TABLESAAT" + days[due.date().dayOfWeek() - 1];
