@@ -216,9 +216,9 @@ void BellEngine::onTick()
 
     if (!m_dayOver && realignAfterMissedMinute(now))
         return;
-    if (clockMovedBack(now)) {
+    if (nowTime.date() == m_listDate && clockMovedBack(now)) {
         m_log.write(QStringLiteral("clock moved back to %1: position set again").arg(now));
-        DurumKontrol();
+        putInStep();
         return;
     }
 
@@ -280,7 +280,7 @@ bool BellEngine::realignAfterMissedMinute(const QString& now)
             && insideAmplifierBlock(list, next);
         return false;
     }
-    DurumKontrol();
+    putInStep();
     return true;
 }
 
@@ -298,9 +298,15 @@ bool BellEngine::clockMovedBack(const QString& now) const
 
 void BellEngine::DurumKontrol()
 {
+    // Callers run this after building the work list: the list is today's from now on.
+    m_listDate = m_clock.now().date();
+    putInStep();
+}
+
+void BellEngine::putInStep()
+{
     m_tick->stop();
     const QDateTime nowTime = m_clock.now();
-    m_listDate = nowTime.date();
     const QString now = nowTime.toString(QStringLiteral("HH:mm"));
     const WorkList& list = m_state.workList;
     m_state.egMevcutItem = 1;

@@ -98,6 +98,8 @@ private:
     void startItemAt(int index);
     bool realignAfterMissedMinute(const QString& now);
     bool clockMovedBack(const QString& now) const;
+    // DurumKontrol without taking the list as today's: the position re-aligned after a clock change.
+    void putInStep();
     void playAnthemNow();
 
     // Dispatcher steps; each returns what the loop does next.

@@ -296,7 +296,8 @@ TEST_F(EngineDay, NewDayReloadsOnceAlsoAfterSleepingThroughMidnight)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         int reloads = 0;
-        startAt(QDateTime(kMonday, QTime(22, 59, 30)), {});
+        // The day's last item has started: the turn of midnight is not a clock set back.
+        startAt(QDateTime(kMonday, QTime(22, 59, 30)), { item("22:50", "", "Çıkış Zili", "Bekle") });
         sim->engine().setHooks({ {}, {}, [&] {
                                     ++reloads;
                                     sim->state().workList = { WorkItem { {}, {}, "Salı", {}, {} } };
