@@ -194,13 +194,9 @@ void BellEngine::onTick()
     // The power-off minute of today's list.
     for (const WorkItem& item : list) {
         if (item.Is2 == kBilgKapat && item.Saat == now) {
-            const QString key = nowTime.date().toString(Qt::ISODate) + u' ' + now;
-            if (m_endOfDayFired != key) {
-                m_endOfDayFired = key;
-                m_log.write(QStringLiteral("end-of-day"));
-                Q_EMIT endOfDay();
-                return; // the tick stays stopped until the dispatcher runs again
-            }
+            m_log.write(QStringLiteral("end-of-day"));
+            Q_EMIT endOfDay();
+            return; // the tick stays stopped until the dispatcher runs again
         }
     }
 

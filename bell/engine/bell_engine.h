@@ -134,7 +134,6 @@ private:
     QDate m_listDate; // the day the work list is in step with
     bool m_dayOver = false; // every item of today has been started (or its minute is past)
     bool m_needsAmplifier = false; // the item started after a re-alignment sounds inside an amplifier block
-    QString m_endOfDayFired; // "yyyy-MM-dd HH:mm" of the power-off minute already handled
     int m_missingSongsTried = 0; // within one dispatcher run
     int m_songErrorsInRow = 0; // songs the player could not play, since the last good end or item start
     bool m_songPlaying = false; // the sound handed to the player last is a song

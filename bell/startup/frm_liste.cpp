@@ -16,6 +16,7 @@
 #include "common/platform/clock.h"
 #include "common/platform/data_paths.h"
 #include "common/platform/event_log.h"
+#include "common/platform/timer.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -102,6 +103,19 @@ frmListe::frmListe(MainServices services, bool trayAvailable, QWidget* parent)
     connect(m_amplifier.get(), &AmplifierController::buttonsChanged, this, [this](bool ac, bool kapat) {
         AnfiyiAcDugmesi->setEnabled(ac);
         AnfiyiKapatDugmesi->setEnabled(kapat);
+    });
+    // Until the end-of-day window exists the machine is not switched off: the schedule goes on once the
+    // power-off minute has passed, so the next day's bells are not lost.
+    m_afterPowerOffMinute = services.timers.createTimer();
+    m_afterPowerOffMinute->setSingleShot(true);
+    connect(m_engine.get(), &BellEngine::endOfDay, this, [this] {
+        const QTime now = m_services.clock.now().time();
+        m_afterPowerOffMinute->start(60000 - (now.second() * 1000 + now.msec()) + 100);
+    });
+    connect(m_afterPowerOffMinute.get(), &Timer::timeout, this, [this] {
+        m_services.log.write(
+            QStringLiteral("power-off minute passed without a power-off window: schedule goes on"));
+        m_engine->MediaPlayer1_EndOfStream();
     });
     connect(m_engine.get(), &BellEngine::exitRequested, this, [this] {
         m_unloading = true;

@@ -27,6 +27,7 @@ class Clock;
 class Database;
 class Player;
 class PlayerControl;
+class Timer;
 class TimerFactory;
 class EmbeddedResources;
 class EventLog;
@@ -135,6 +136,7 @@ private:
     std::unique_ptr<PlayerControl> m_playerControl;
     std::unique_ptr<AmplifierController> m_amplifier;
     std::unique_ptr<ExternalControl> m_external;
+    std::unique_ptr<Timer> m_afterPowerOffMinute;
     std::unique_ptr<BellEngine> m_engine;
     bool m_trayAvailable;
     bool m_unloading = false;

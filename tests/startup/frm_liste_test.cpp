@@ -356,3 +356,27 @@ TEST(frmListe, ClosingWithTheAmplifierOnWaitsForTheBoardToConfirmOff)
         EXPECT_EQ(f.messages.shown.size(), boardAnswers ? 0 : 1);
     }
 }
+
+TEST(frmListe, ScheduleGoesOnAfterThePowerOffMinute)
+{
+    QString bell;
+    WindowFixture f(true, [&](WindowFixture& w) {
+        bell = w.folder.file("zil.wav");
+        QFile(bell).open(QIODevice::WriteOnly);
+        // Power-off at 09:16 (slot 24's exit flag), a bell at 09:20.
+        ASSERT_TRUE(execSql(w.folder.databasePath(),
+            "UPDATE TABLESAATCRS SET OGRN1 = '09:20', BITIR24 = '09:16', SAATCHECK = '1000' || substr('"
+                + QString(96, '0')
+                + "', 1, 88) || '0010';"
+                  "UPDATE TABLEAYARLAR SET DERSBASLADI = 1, DERSBASLADIPATH = '"
+                + bell + "'"));
+    });
+    QSignalSpy endOfDay(&f.window->engine(), &BellEngine::endOfDay);
+    f.clock.advance(61 * 1000); // 09:16:01
+    EXPECT_EQ(endOfDay.count(), 1);
+    EXPECT_FALSE(f.window->engine().TimerZamanKontrol().isActive());
+    f.clock.advance(5 * 60 * 1000); // 09:21:01
+    EXPECT_TRUE(f.log.contains("schedule goes on"));
+    ASSERT_EQ(f.player.plays().size(), 1);
+    EXPECT_EQ(f.player.plays()[0].path, bell);
+}
