@@ -86,7 +86,7 @@ void AmplifierController::AnfiyiKapatDugmesi()
 void AmplifierController::request(bool on)
 {
     setStatus(on ? QStringLiteral("Amfi Açılıyor...") : QStringLiteral("Amfi Kapanıyor..."));
-    m_requested = on;
+    m_state.AmfiIstenen = on;
     m_log.write(on ? QStringLiteral("amp on") : QStringLiteral("amp off"));
     // A new request replaces one still waiting for its answer or its retry.
     m_retry->stop();
@@ -104,14 +104,15 @@ void AmplifierController::request(bool on)
 void AmplifierController::onConfirmRead()
 {
     m_confirm->stop();
-    m_reply = link().reply();
-    if ((m_requested && m_reply == QLatin1String("1")) || (!m_requested && m_reply == QLatin1String("0"))) {
-        confirmed(m_requested);
+    m_state.AmfiCevabi = link().reply();
+    if ((m_state.AmfiIstenen && m_state.AmfiCevabi == QLatin1String("1"))
+        || (!m_state.AmfiIstenen && m_state.AmfiCevabi == QLatin1String("0"))) {
+        confirmed(m_state.AmfiIstenen);
         return;
     }
     ++m_state.AmfiDenemeSayisi;
     m_log.write(QStringLiteral("amp not confirmed: reply '%1', attempt %2 of %3")
-                    .arg(m_reply)
+                    .arg(m_state.AmfiCevabi)
                     .arg(m_state.AmfiDenemeSayisi)
                     .arg(kAttempts));
     if (m_state.AmfiDenemeSayisi >= kAttempts) {
@@ -133,7 +134,7 @@ void AmplifierController::onRetry()
     m_retry->stop();
     setStatus(QStringLiteral("Tekrar Deniyor..."));
     m_log.write(QStringLiteral("amp retry"));
-    request(m_requested);
+    request(m_state.AmfiIstenen);
 }
 
 void AmplifierController::confirmed(bool on)
@@ -161,19 +162,14 @@ void AmplifierController::prepare()
         return;
     }
     if (!usbChosen()) {
+        // A missing port falls back to COM1 (as if COM1 had been chosen); a missing COM1 is told once more.
         QString error;
-        const int number = s.cmbComPort + 1;
-        if (!m_serial.prepare(number, &error)) {
+        for (int number = s.cmbComPort + 1; !m_serial.prepare(number, &error); number = 1) {
             m_messages.Mesaj(
                 QStringLiteral("Bilgisayarınızda Com %1 portu bulunmamaktadır!").arg(number), 16, QString());
-            if (number != 1) {
-                // Choosing COM1 prepares again; a second failure shows the message once more and stops.
-                m_state.models.settings.cmbComPort = 0;
-                QString again;
-                if (!m_serial.prepare(1, &again))
-                    m_messages.Mesaj(
-                        QStringLiteral("Bilgisayarınızda Com 1 portu bulunmamaktadır!"), 16, QString());
-            }
+            if (number == 1)
+                break;
+            m_state.models.settings.cmbComPort = 0;
         }
     }
     setButtons(!m_state.AnfiAcik, m_state.AnfiAcik);

@@ -36,12 +36,8 @@ public:
     // chosen, or the settings were loaded).
     void prepare();
 
-    bool AmfiIstenen() const { return m_requested; }
-    QString AmfiCevabi() const { return m_reply; }
     bool acButtonEnabled() const { return m_acEnabled; }
     bool kapatButtonEnabled() const { return m_kapatEnabled; }
-    Timer& TimerComKontrol() { return *m_confirm; }
-    Timer& TimerIletisimProblemi() { return *m_retry; }
 
 Q_SIGNALS:
     void statusChanged(const QString& text);
@@ -65,8 +61,6 @@ private:
     std::unique_ptr<Timer> m_confirm;
     std::unique_ptr<Timer> m_retry;
     std::unique_ptr<Timer> m_settle;
-    bool m_requested = false;
-    QString m_reply;
     bool m_acEnabled = false;
     bool m_kapatEnabled = false;
 };

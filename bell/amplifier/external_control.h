@@ -26,7 +26,6 @@ public:
 
     void start();
     void stop();
-    Timer& tmrQuartz() { return *m_timer; }
 
 private:
     void tick();

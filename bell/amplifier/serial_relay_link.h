@@ -25,7 +25,6 @@ public:
     void close() override;
 
     bool isOpen() const { return m_port.isOpen(); }
-    QString devicePath() const { return m_path; }
 
 private:
     bool open(QString* error);

@@ -22,8 +22,6 @@ public:
     QString reply() override;
     void close() override;
 
-    const QByteArray& BufferIn() const { return m_bufferIn; }
-
 private:
     HidBackend& m_hid;
     EventLog& m_log;

@@ -133,12 +133,11 @@ int GstPlayer::onBusMessage(GstBus*, GstMessage* message, void* self)
 
 void GstPlayer::handle(GstMessage* message)
 {
-    if (GST_MESSAGE_SRC(message) != GST_OBJECT(m_playbin) && GST_MESSAGE_TYPE(message) == GST_MESSAGE_EOS)
-        return;
     switch (GST_MESSAGE_TYPE(message)) {
     case GST_MESSAGE_EOS:
-        if (m_state != State::Playing)
-            return; // left over from a stream stopped since
+        // Only the whole pipeline's end counts; one left over from a stream stopped since does not.
+        if (GST_MESSAGE_SRC(message) != GST_OBJECT(m_playbin) || m_state != State::Playing)
+            return;
         gst_element_set_state(m_playbin, GST_STATE_NULL);
         m_state = State::Stopped;
         Q_EMIT endOfMedia();

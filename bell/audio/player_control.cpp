@@ -35,9 +35,10 @@ void PlayerControl::MediaPlayerIleCal(const QString& path)
     if (path.isEmpty())
         return;
     const int volume = m_player.volume();
-    if (isProtectedPath(path)) {
-        m_player.tag = path;
-        stop();
+    const bool protectedFile = isProtectedPath(path);
+    m_player.tag = protectedFile ? path : QString();
+    stop();
+    if (protectedFile) {
         const bool holding = m_hold && m_hold->isActive();
         if (holding)
             m_hold->stop();
@@ -50,8 +51,6 @@ void PlayerControl::MediaPlayerIleCal(const QString& path)
         if (holding)
             m_hold->start();
     } else {
-        m_player.tag.clear();
-        stop();
         SiradakiDosya = path;
     }
     m_timer1->stop();

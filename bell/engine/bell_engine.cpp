@@ -5,10 +5,10 @@
 #include "bell/startup/main_state.h"
 #include "bell/windows/message_service.h"
 #include "common/platform/clock.h"
+#include "common/platform/data_paths.h"
 #include "common/platform/event_log.h"
 #include "common/platform/timer.h"
 
-#include <QFileInfo>
 #include <QLocale>
 
 namespace tanvolet {
@@ -22,26 +22,18 @@ constexpr int kAnthemStepMs = 30000;
 // A clock that goes back this far behind the last started item puts the position in step again.
 constexpr int kClockBackMinimumSeconds = 120;
 
-const QString kAmpOn = QStringLiteral("Amfi Aç");
-const QString kAmpOff = QStringLiteral("Amfi Kapat");
 const QString kByButton = QStringLiteral("AcDugmesi");
 const QString kPlaying = QStringLiteral("çalıyor");
 const QString kWaitingForAmplifier = QStringLiteral("Kapanacak");
-const QString kBilgKapat = QStringLiteral("Bilg.Kapat");
-
-bool fileExists(const QString& path)
-{
-    return !path.isEmpty() && QFileInfo(path).isFile();
-}
 
 // Whether the amplifier is meant to be on at item index (from 0): an earlier item switched it on and no
 // item since has switched it off.
 bool insideAmplifierBlock(const WorkList& list, qsizetype index)
 {
     for (qsizetype i = index - 1; i >= 1; --i) {
-        if (list[i].Is3 == kAmpOff)
+        if (list[i].Is3 == kWorkAmpOff)
             return false;
-        if (list[i].Is1 == kAmpOn)
+        if (list[i].Is1 == kWorkAmpOn)
             return true;
     }
     return false;
@@ -130,11 +122,6 @@ BellEngine::~BellEngine()
     m_player.setHoldTimer(nullptr);
 }
 
-QString BellEngine::clockText() const
-{
-    return m_clock.now().toString(QStringLiteral("HH:mm"));
-}
-
 void BellEngine::restartTick()
 {
     restartTick(m_clock.now().time());
@@ -193,7 +180,7 @@ void BellEngine::onTick()
 
     // The power-off minute of today's list.
     for (const WorkItem& item : list) {
-        if (item.Is2 == kBilgKapat && item.Saat == now) {
+        if (item.Is2 == kWorkPowerOff && item.Saat == now) {
             m_log.write(QStringLiteral("end-of-day"));
             Q_EMIT endOfDay();
             return; // the tick stays stopped until the dispatcher runs again
@@ -242,9 +229,10 @@ void BellEngine::startItemAt(int index)
     m_songErrorsInRow = 0;
     const WorkItem item = m_state.workList[index - 1];
     m_log.write(itemText(index, item));
-    if (m_hooks.storeMusicPositions
-        && !m_hooks.storeMusicPositions(m_state.AraSonCalan, m_state.DersSonCalan))
-        m_log.write(QStringLiteral("music positions not stored; the schedule goes on"));
+    // The positions as they stand now; written after the item's sound has been requested, so that the
+    // database write never delays a bell.
+    const int breakSong = m_state.AraSonCalan;
+    const int lessonSong = m_state.DersSonCalan;
     m_state.SimdiCalDurumu.clear();
     if (!m_state.CalaniKesme && !m_state.IstiklalCaliyor) {
         MediaPlayer1_EndOfStream();
@@ -254,6 +242,8 @@ void BellEngine::startItemAt(int index)
                         .arg(m_state.IstiklalCaliyor ? QStringLiteral("the anthem plays")
                                                      : QStringLiteral("bells are held back")));
     }
+    if (m_hooks.storeMusicPositions && !m_hooks.storeMusicPositions(breakSong, lessonSong))
+        m_log.write(QStringLiteral("music positions not stored; the schedule goes on"));
 }
 
 bool BellEngine::realignAfterMissedMinute(const QString& now)
@@ -320,9 +310,9 @@ void BellEngine::putInStep()
     const int k = m_state.egMevcutItem;
     const WorkItem item = k - 1 < list.size() ? list[k - 1] : WorkItem {};
     m_log.write(QStringLiteral("position set to item %1 at %2").arg(k).arg(now));
-    if (item.Is3 != kAmpOff && !item.Is1.isEmpty()) {
+    if (item.Is3 != kWorkAmpOff && !item.Is1.isEmpty()) {
         requestAmplifier(true);
-    } else if (item.Is3 != kAmpOff) {
+    } else if (item.Is3 != kWorkAmpOff) {
         Q_EMIT itemSelected(k);
         MediaPlayer1_EndOfStream();
         refreshStatus();
@@ -392,7 +382,7 @@ void BellEngine::MediaPlayer1_EndOfStream()
     }
 }
 
-BellEngine::Next BellEngine::step3PlayNow()
+void BellEngine::step3PlayNow()
 {
     if (m_state.SimdiCalDurumu != kPlaying && m_state.AnfiAcik) {
         closePrograms();
@@ -402,9 +392,7 @@ BellEngine::Next BellEngine::step3PlayNow()
             const QStringList parts = tag.split(u'-');
             if (!parts.value(0).isEmpty())
                 setVolume(parts.value(0).toInt());
-            const QString duration = parts.value(1);
-            if (duration != QLatin1String("Orjinal") && !duration.isEmpty())
-                holdSetUp(duration.toInt());
+            holdForDurationText(parts.value(1));
         }
         playFile(m_state.txtSimdi, false);
         m_state.SimdiCalDurumu = kPlaying;
@@ -417,7 +405,6 @@ BellEngine::Next BellEngine::step3PlayNow()
             m_player.stopAndClearTag();
         m_state.SimdiCalDurumu.clear();
     }
-    return Next::Leave;
 }
 
 BellEngine::Next BellEngine::step6MainAction(const WorkItem& item)
@@ -427,31 +414,19 @@ BellEngine::Next BellEngine::step6MainAction(const WorkItem& item)
     const BellKind kind = bellKindOf(item.Is2, &special);
     if (kind != BellKind::None) {
         closePrograms();
-        QString file;
-        int seconds = 0;
-        bool announce = false;
-        if (!special) {
-            const KindSettings bell = settingsOf(s, kind);
-            file = bell.file;
-            setVolume(bell.level);
-            seconds = bellDurationSeconds(bell.duration);
-            announce = bell.announce;
-        } else {
-            const QStringList fields = item.tag.split(u'|');
-            file = fields.value(1);
-            setVolume(fields.value(2).toInt());
-            seconds = specialDurationSeconds(fields.value(3).toInt());
-            announce = fields.value(4) != QLatin1String("0");
-        }
-        if (announce)
+        const KindSettings bell = special ? specialBellSettings(item.tag) : settingsOf(s, kind);
+        setVolume(bell.level);
+        if (bell.announce)
             m_state.ZilSonrasi = afterBellName(kind, special);
-        if (file.isEmpty()) {
+        if (bell.file.isEmpty()) {
             m_log.write(QStringLiteral("skip: no sound file for %1").arg(item.Is2));
             return Next::Reenter;
         }
+        const int seconds
+            = special ? specialDurationSeconds(bell.duration) : bellDurationSeconds(bell.duration);
         if (seconds > 0)
             holdSetUp(seconds);
-        playFile(file, false);
+        playFile(bell.file, false);
         return Next::Finish;
     }
     if (item.Is2.startsWith(QLatin1String("Anons"))) {
@@ -479,14 +454,14 @@ BellEngine::Next BellEngine::step6MainAction(const WorkItem& item)
 
 BellEngine::Next BellEngine::step7AfterAction(const WorkItem& item)
 {
-    if (item.Is3 == QStringLiteral("Ara Şarkısı Çal") || item.Is3 == QStringLiteral("Ara Sarkisi Çal"))
+    if (item.Is3 == kWorkBreakSong || item.Is3 == QStringLiteral("Ara Sarkisi Çal"))
         return playSong(true);
-    if (item.Is3 == QStringLiteral("Ders Şarkısı Çal") || item.Is3 == QStringLiteral("Ders Sarkisi Çal"))
+    if (item.Is3 == kWorkLessonSong || item.Is3 == QStringLiteral("Ders Sarkisi Çal"))
         return playSong(false);
     m_state.CalaniKesme = false;
     m_state.IstiklalCaliyor = false;
     m_player.stopAndClearTag();
-    if (item.Is3 == kAmpOff && m_state.AnfiAcik && m_state.AmfiyiAcan != kByButton)
+    if (item.Is3 == kWorkAmpOff && m_state.AnfiAcik && m_state.AmfiyiAcan != kByButton)
         requestAmplifier(false);
     return Next::Finish;
 }
@@ -512,7 +487,7 @@ BellEngine::Next BellEngine::playSong(bool breakMusic)
     int& position = breakMusic ? m_state.AraSonCalan : m_state.DersSonCalan;
     position = position + 1 >= count || position < 0 ? 0 : position + 1;
     const QString path = list.paths[position];
-    if (fileExists(path)) {
+    if (isExistingFile(path)) {
         m_state.CalanListe = breakMusic ? MainState::MusicSource::Break : MainState::MusicSource::Lesson;
         closePrograms();
         setVolume(breakMusic ? s.SesAra : s.SesDers);
@@ -533,36 +508,27 @@ BellEngine::Next BellEngine::playSong(bool breakMusic)
 
 bool BellEngine::step8BellAnnouncement(const WorkItem& item)
 {
-    const QString& after = m_state.ZilSonrasi;
-    QString file;
-    int level = 0;
-    int seconds = 0;
-    if (after.startsWith(u'*')) {
-        const QStringList fields = item.tag.split(u'|');
-        file = fields.value(5);
-        level = fields.value(6).toInt();
-        seconds = specialDurationSeconds(fields.value(7).toInt());
-    } else {
-        BellKind kind = BellKind::None;
-        for (BellKind k : { BellKind::Student, BellKind::Teacher, BellKind::Exit }) {
-            if (after == afterBellName(k, false))
-                kind = k;
-        }
-        if (kind == BellKind::None)
-            return false;
-        const KindSettings bell = settingsOf(m_state.models.settings, kind);
-        file = bell.announceFile;
-        level = bell.announceLevel;
-        seconds = bellDurationSeconds(bell.announceDuration);
+    // The kind comes from what the bell left pending, the special fields from the current item's tag.
+    const bool special = m_state.ZilSonrasi.startsWith(u'*');
+    BellKind kind = BellKind::None;
+    for (BellKind k : { BellKind::Student, BellKind::Teacher, BellKind::Exit }) {
+        if (m_state.ZilSonrasi == afterBellName(k, special))
+            kind = k;
     }
-    if (!fileExists(file)) {
-        m_log.write(QStringLiteral("skip bell announcement: file missing: %1").arg(file));
+    if (kind == BellKind::None)
+        return false;
+    const KindSettings bell
+        = special ? specialBellSettings(item.tag) : settingsOf(m_state.models.settings, kind);
+    if (!isExistingFile(bell.announceFile)) {
+        m_log.write(QStringLiteral("skip bell announcement: file missing: %1").arg(bell.announceFile));
         return false;
     }
-    setVolume(level);
+    setVolume(bell.announceLevel);
+    const int seconds = special ? specialDurationSeconds(bell.announceDuration)
+                                : bellDurationSeconds(bell.announceDuration);
     if (seconds > 0)
         holdSetUp(seconds);
-    playFile(file, false);
+    playFile(bell.announceFile, false);
     return true;
 }
 
@@ -595,6 +561,12 @@ void BellEngine::holdSetUp(int seconds)
     m_hold->start();
 }
 
+void BellEngine::holdForDurationText(const QString& duration)
+{
+    if (duration != QLatin1String("Orjinal") && !duration.isEmpty())
+        holdSetUp(duration.toInt());
+}
+
 void BellEngine::onHoldTick()
 {
     if (m_state.egZilCalmaTimerSayaci <= 0 || m_state.egZilCalmaTimerSayaci > 60) {
@@ -608,12 +580,7 @@ void BellEngine::onHoldTick()
 void BellEngine::onEndOfMedia()
 {
     m_songErrorsInRow = 0;
-    if (m_anthemPlaying) {
-        // The anthem is over: due items start again (the external hold value sets its flag anew).
-        m_anthemPlaying = false;
-        m_state.IstiklalCaliyor = false;
-        m_state.CalaniKesme = false;
-    }
+    endAnthem();
     MediaPlayer1_EndOfStream();
 }
 
@@ -626,12 +593,18 @@ void BellEngine::onPlayerError(const QString& message)
         m_log.write(QStringLiteral("hold dropped: the sound cannot be played"));
         m_hold->stop();
     }
-    if (m_anthemPlaying) {
-        m_anthemPlaying = false;
-        m_state.IstiklalCaliyor = false;
-        m_state.CalaniKesme = false;
-    }
+    endAnthem();
     MediaPlayer1_EndOfStream();
+}
+
+void BellEngine::endAnthem()
+{
+    if (!m_anthemPlaying)
+        return;
+    // The anthem is over: due items start again (the external hold value sets its flag anew).
+    m_anthemPlaying = false;
+    m_state.IstiklalCaliyor = false;
+    m_state.CalaniKesme = false;
 }
 
 void BellEngine::SimdiCal(int level, const QString& duration, const QString& path)
@@ -639,7 +612,7 @@ void BellEngine::SimdiCal(int level, const QString& duration, const QString& pat
     m_hold->stop();
     if (path.isEmpty())
         return;
-    if (!fileExists(path)) {
+    if (!isExistingFile(path)) {
         m_log.write(QStringLiteral("play-now: file missing: %1").arg(path));
         m_messages.Mesaj(QStringLiteral("Belirtilen ses dosyası bulunamadı"), 16, QStringLiteral("Hata"));
     } else if (m_state.models.settings.chkOtoAnfi && !m_state.AnfiAcik) {
@@ -651,8 +624,7 @@ void BellEngine::SimdiCal(int level, const QString& duration, const QString& pat
     } else {
         closePrograms();
         setVolume(level);
-        if (duration != QLatin1String("Orjinal") && !duration.isEmpty())
-            holdSetUp(duration.toInt());
+        holdForDurationText(duration);
         playFile(path, false);
         refreshStatus();
     }
@@ -714,12 +686,11 @@ void BellEngine::requestAmplifier(bool on)
         m_amplifier.AnfiAc();
     else
         m_amplifier.AnfiKapat();
-    Q_EMIT statusChanged(m_state.statusText);
 }
 
 void BellEngine::amplifierConfirmed(bool)
 {
-    Q_EMIT statusChanged(m_state.statusText);
+    // The control reports the confirmation itself; the schedule goes on when the amplifier is ready.
 }
 
 void BellEngine::amplifierReady()

@@ -68,8 +68,6 @@ public:
     Timer& TimerZilSuresi() { return *m_hold; }
     Timer& TimerIstiklal() { return *m_anthem; }
     QString anthemCaption() const { return m_anthemCaption; }
-    // The clock text the schedule compares with ("HH:mm").
-    QString clockText() const;
 
 Q_SIGNALS:
     // The power-off minute has come; the tick is stopped until the dispatcher runs again.
@@ -101,10 +99,13 @@ private:
     // DurumKontrol without taking the list as today's: the position re-aligned after a clock change.
     void putInStep();
     void playAnthemNow();
+    void endAnthem();
+    // Hold set-up from a duration text: none for "Orjinal" or empty.
+    void holdForDurationText(const QString& duration);
 
     // Dispatcher steps; each returns what the loop does next.
     enum class Next { Reenter, Leave, Finish };
-    Next step3PlayNow();
+    void step3PlayNow();
     Next step6MainAction(const WorkItem& item);
     Next step7AfterAction(const WorkItem& item);
     Next playSong(bool breakMusic);

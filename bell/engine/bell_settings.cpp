@@ -24,6 +24,14 @@ KindSettings settingsOf(const BellSettings& s, BellKind kind)
     return {};
 }
 
+KindSettings specialBellSettings(const QString& tag)
+{
+    const QStringList fields = tag.split(u'|');
+    return { fields.value(0) != QLatin1String("0"), fields.value(1), fields.value(2).toInt(),
+        fields.value(3).toInt(), fields.value(4) != QLatin1String("0"), fields.value(5),
+        fields.value(6).toInt(), fields.value(7).toInt() };
+}
+
 int bellDurationSeconds(int index)
 {
     static const int seconds[] = { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 15, 20, 30, 40, 50 };

@@ -80,6 +80,8 @@ struct KindSettings
     int announceDuration = 0; // list index
 };
 KindSettings settingsOf(const BellSettings& settings, BellKind kind);
+// The same fields from a special-bell tag: "enabled|file|level|duration|announce|file|level|duration".
+KindSettings specialBellSettings(const QString& tag);
 
 // The duration lists: "Orjinal" then seconds, 16 entries; the special-bell list goes on to 26.
 int bellDurationSeconds(int index);

@@ -56,7 +56,6 @@ public:
     // Runs every timer due up to end, in time order; the clock ends at end. With stopAtEndOfDay the run
     // ends at the power-off minute (the machine goes off there).
     void runUntil(const QDateTime& end, bool stopAtEndOfDay = false);
-    bool endOfDayReached() const { return m_endOfDay; }
     void runFor(qint64 ms);
 
 private:

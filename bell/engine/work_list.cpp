@@ -7,10 +7,6 @@ namespace tanvolet {
 namespace {
 
 const QString kUnset = QStringLiteral("__:__");
-const QString kBreakSong = QStringLiteral("Ara Şarkısı Çal");
-const QString kLessonSong = QStringLiteral("Ders Şarkısı Çal");
-const QString kAmpOn = QStringLiteral("Amfi Aç");
-const QString kAmpOff = QStringLiteral("Amfi Kapat");
 
 enum class Box { Student, Teacher, Exit };
 
@@ -41,7 +37,7 @@ public:
         for (qsizetype i = 1; i < m_list.size(); ++i) {
             WorkItem& item = m_list[i];
             if (item.Is1.isEmpty() && item.Is2.isEmpty() && item.Is3.isEmpty())
-                item.Is3 = QStringLiteral("Bekle");
+                item.Is3 = kWorkWait;
         }
         if (m_in.settings.chkAnons) {
             for (qsizetype n = 0; n < m_in.announcements.size(); ++n)
@@ -50,7 +46,7 @@ public:
         const DaySlot& shutdown = m_in.day.rows[23];
         if (shutdown.BittiChk && shutdown.Bitir != kUnset) {
             m_list.append({ shutdown.Bitir, {}, {}, {}, {} });
-            m_list[itemOfTime(m_list, shutdown.Bitir)].Is2 = QStringLiteral("Bilg.Kapat");
+            m_list[itemOfTime(m_list, shutdown.Bitir)].Is2 = kWorkPowerOff;
         }
         return m_list;
     }
@@ -100,23 +96,23 @@ private:
         }
 
         if (box == Box::Student && slot.TeneffusChk && m_in.breakSongs > 0 && s.chkZilCalma && s.chkAradaCal)
-            item.Is3 = kBreakSong;
+            item.Is3 = kWorkBreakSong;
         else if (box == Box::Teacher && s.chkDersteCal && m_in.lessonSongs > 0)
-            item.Is3 = kLessonSong;
+            item.Is3 = kWorkLessonSong;
         else if (box == Box::Exit && slot.TeneffusChk && s.chkAradaCal && m_in.breakSongs > 0)
-            item.Is3 = kBreakSong;
+            item.Is3 = kWorkBreakSong;
 
         if (!s.chkOtoAnfi)
             return;
         if ((!item.Is2.isEmpty() || !item.Is3.isEmpty()) && !m_amplifierPlanned) {
-            item.Is1 = kAmpOn;
+            item.Is1 = kWorkAmpOn;
             m_amplifierPlanned = true;
         }
         if (m_amplifierPlanned) {
             if (item.Is3.isEmpty()) {
-                item.Is3 = kAmpOff;
+                item.Is3 = kWorkAmpOff;
                 m_amplifierPlanned = false;
-            } else if (item.Is3 == kAmpOff) {
+            } else if (item.Is3 == kWorkAmpOff) {
                 m_amplifierPlanned = false;
             }
         }
@@ -134,7 +130,7 @@ private:
         const bool automatic = m_in.settings.chkOtoAnfi;
         if (m_list.last().Saat <= time) {
             m_list.append(
-                { time, automatic ? kAmpOn : QString(), what, automatic ? kAmpOff : QString(), {} });
+                { time, automatic ? kWorkAmpOn : QString(), what, automatic ? kWorkAmpOff : QString(), {} });
             return;
         }
         qsizetype j = 1;
@@ -142,7 +138,7 @@ private:
             ++j;
         WorkItem item { time, {}, what, {}, {} };
         // Position j counted from 1 is index j here; the header is index 0.
-        item.Is3 = j > 1 ? m_list[j - 1].Is3 : (automatic ? kAmpOff : QString());
+        item.Is3 = j > 1 ? m_list[j - 1].Is3 : (automatic ? kWorkAmpOff : QString());
         item.Is1 = m_list[j].Is1;
         m_list.insert(j, item);
     }

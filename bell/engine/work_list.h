@@ -11,6 +11,14 @@
 
 namespace tanvolet {
 
+// The words of the work list, compared literally by the engine.
+inline const QString kWorkAmpOn = QStringLiteral("Amfi Aç");
+inline const QString kWorkAmpOff = QStringLiteral("Amfi Kapat");
+inline const QString kWorkBreakSong = QStringLiteral("Ara Şarkısı Çal");
+inline const QString kWorkLessonSong = QStringLiteral("Ders Şarkısı Çal");
+inline const QString kWorkWait = QStringLiteral("Bekle");
+inline const QString kWorkPowerOff = QStringLiteral("Bilg.Kapat");
+
 // One timed item of the day. Item 1 (index 0) is the header: empty Saat, the day's name in Is2.
 struct WorkItem
 {

@@ -34,12 +34,6 @@ namespace tanvolet {
 
 namespace {
 
-void printError(const QString& text)
-{
-    const QByteArray bytes = (text + u'\n').toUtf8();
-    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stderr);
-}
-
 bool hasVisibleScreen()
 {
     const QString platform = QGuiApplication::platformName();

@@ -1,7 +1,13 @@
 #include "bell/startup/command_line.h"
 
+#include "bell/amplifier/simulated_board.h"
+#include "common/platform/data_paths.h"
+
 #include <QDate>
+#include <QDir>
+#include <QProcessEnvironment>
 #include <QTime>
+#include <cstdio>
 
 namespace tanvolet {
 
@@ -28,8 +34,8 @@ CommandLine parseCommandLine(const QStringList& arguments)
             }
             (argument == QLatin1String("--from") ? line.from : line.to) = arguments[++i];
         } else if (argument == QLatin1String("--board")) {
-            static const QStringList kBoards = { "ok", "late", "wrong", "never" };
-            if (i + 1 >= arguments.size() || !kBoards.contains(arguments[i + 1])) {
+            SimulatedBoard::Behaviour behaviour;
+            if (i + 1 >= arguments.size() || !parseBoardBehaviour(arguments[i + 1], &behaviour)) {
                 line.error = QStringLiteral("--board ok, late, wrong ya da never bekliyor");
                 return line;
             }
@@ -65,6 +71,23 @@ CommandLine parseCommandLine(const QStringList& arguments)
         }
     }
     return line;
+}
+
+QDate commandDay(const CommandLine& line)
+{
+    return line.date.isEmpty() ? QDate::currentDate() : QDate::fromString(line.date, Qt::ISODate);
+}
+
+QString commandDatabasePath(const CommandLine& line)
+{
+    const QString folder = resolveDataFolder(line.dataDir, QProcessEnvironment::systemEnvironment());
+    return QDir(folder).filePath(QString::fromLatin1(kDatabaseFileName));
+}
+
+void printError(const QString& text)
+{
+    const QByteArray bytes = (text + u'\n').toUtf8();
+    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stderr);
 }
 
 QString usageText()

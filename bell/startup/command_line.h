@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
 
@@ -24,6 +25,12 @@ struct CommandLine
 };
 
 CommandLine parseCommandLine(const QStringList& arguments);
+// The day a command works on: --date, else today.
+QDate commandDay(const CommandLine& line);
+// The database file of the data folder the command line chooses.
+QString commandDatabasePath(const CommandLine& line);
+// One line on stderr, UTF-8.
+void printError(const QString& text);
 QString usageText();
 
 } // namespace tanvolet

@@ -9,7 +9,6 @@
 #include "common/platform/process_table.h"
 #include "common/platform/settings_store.h"
 
-#include <QFileInfo>
 #include <QProcessEnvironment>
 #include <exception>
 
@@ -35,7 +34,7 @@ MainLoader::MainLoader(
     , m_processes(processes)
     , m_log(log)
     , m_clock(clock)
-    , m_fileExists([](const QString& path) { return QFileInfo(path).isFile(); })
+    , m_fileExists(isExistingFile)
 { }
 
 void MainLoader::addStep(const QString& name, std::function<bool(MainState&)> step)
@@ -132,10 +131,7 @@ void MainLoader::run(MainState& state)
     loadScheduleModels(m_db, state.DuzenKullanilanSQLicin, today, state.models, m_fileExists, true, &failed);
     for (const QString& step : std::as_const(failed))
         runStep(step, [] { return false; });
-    state.IstiklalDosyasi = state.models.settings.txtSimdi;
-    state.txtSimdi = state.IstiklalDosyasi;
-    state.AraSonCalan = state.models.settings.AraSonCalan;
-    state.DersSonCalan = state.models.settings.DersSonCalan;
+    takeLoadedSettings(state);
     if (!state.DuzenAyarModu) {
         state.workList = buildWorkList(state.models, today, m_fileExists);
         m_log.write(QStringLiteral("work list built: %1 items for %2")

@@ -34,7 +34,9 @@ struct MainState
     bool CikisBekliyor = false;
     QString AmfiyiAcan;
     QString SimdiCalDurumu;
-    int AmfiDenemeSayisi = 0;
+    int AmfiDenemeSayisi = 0; // failed confirmations in a row
+    bool AmfiIstenen = false; // the amplifier state last requested (true = on)
+    QString AmfiCevabi; // the board's last answer
     bool CalaniKesme = false;
     bool IstiklalCaliyor = false;
 
@@ -53,6 +55,16 @@ struct MainState
     // The profile whose rows saves write: the edited one, else the one shown.
     QString workingProfile() const { return DuzenAyarlanan.isEmpty() ? DuzenSimdiki : DuzenAyarlanan; }
 };
+
+// Takes the members the engine keeps apart from the loaded settings row: the anthem file (also into the
+// play-now box) and the music positions.
+inline void takeLoadedSettings(MainState& state)
+{
+    state.IstiklalDosyasi = state.models.settings.txtSimdi;
+    state.txtSimdi = state.IstiklalDosyasi;
+    state.AraSonCalan = state.models.settings.AraSonCalan;
+    state.DersSonCalan = state.models.settings.DersSonCalan;
+}
 
 // "TANVOLET - Versiyon : 1.0.0.0"
 QString versionCaption();

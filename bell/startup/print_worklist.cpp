@@ -5,27 +5,21 @@
 #include "bell/store/database.h"
 #include "common/platform/data_paths.h"
 
-#include <QDir>
-#include <QFileInfo>
-#include <QProcessEnvironment>
 #include <cstdio>
 
 namespace tanvolet {
 
 int runPrintWorklist(const CommandLine& line)
 {
-    const QString folder = resolveDataFolder(line.dataDir, QProcessEnvironment::systemEnvironment());
-    Database db(QDir(folder).filePath(QString::fromLatin1(kDatabaseFileName)));
+    Database db(commandDatabasePath(line));
     QString error;
     if (!db.open(&error)) {
-        std::fprintf(stderr, "%s\n", qPrintable(error));
+        printError(error);
         return 1;
     }
-    const QDate day = line.date.isEmpty() ? QDate::currentDate() : QDate::fromString(line.date, Qt::ISODate);
-    const DaySchedule schedule
-        = scheduleForDay(db, day, [](const QString& path) { return QFileInfo(path).isFile(); });
+    const DaySchedule schedule = scheduleForDay(db, commandDay(line), isExistingFile);
     for (const QString& step : schedule.failedSteps)
-        std::fprintf(stderr, "load step '%s' skipped\n", qPrintable(step));
+        printError(QStringLiteral("load step '%1' skipped").arg(step));
     const QByteArray text = formatWorkList(schedule.workList).toUtf8();
     std::fwrite(text.constData(), 1, static_cast<size_t>(text.size()), stdout);
     return 0;

@@ -10,34 +10,20 @@
 #include "bell/store/database.h"
 #include "common/platform/data_paths.h"
 
-#include <QDir>
-#include <QFileInfo>
-#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <cstdio>
 
 namespace tanvolet {
 
-namespace {
-
-void printError(const QString& text)
-{
-    const QByteArray bytes = (text + u'\n').toUtf8();
-    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stderr);
-}
-
-} // namespace
-
 int runSimulate(const CommandLine& line)
 {
-    const QString folder = resolveDataFolder(line.dataDir, QProcessEnvironment::systemEnvironment());
-    Database db(QDir(folder).filePath(QString::fromLatin1(kDatabaseFileName)));
+    Database db(commandDatabasePath(line));
     QString error;
     if (!db.open(&error)) {
         printError(error);
         return 1;
     }
-    const QDate day = line.date.isEmpty() ? QDate::currentDate() : QDate::fromString(line.date, Qt::ISODate);
+    const QDate day = commandDay(line);
     const QTime from
         = line.from.isEmpty() ? QTime(0, 0) : QTime::fromString(line.from, QStringLiteral("HH:mm"));
     const QTime to = line.to.isEmpty() ? QTime(23, 59) : QTime::fromString(line.to, QStringLiteral("HH:mm"));
@@ -45,8 +31,7 @@ int runSimulate(const CommandLine& line)
         printError(QStringLiteral("--to, --from saatinden önce olamaz"));
         return 2;
     }
-    const auto fileExists = [](const QString& path) { return QFileInfo(path).isFile(); };
-    DaySchedule schedule = scheduleForDay(db, day, fileExists);
+    const DaySchedule schedule = scheduleForDay(db, day, isExistingFile);
     for (const QString& step : std::as_const(schedule.failedSteps))
         printError(QStringLiteral("load step '%1' skipped").arg(step));
 
@@ -56,13 +41,11 @@ int runSimulate(const CommandLine& line)
     state.DuzenSimdiki = schedule.profile;
     state.models = schedule.models;
     state.workList = schedule.workList;
-    state.IstiklalDosyasi = state.txtSimdi = state.models.settings.txtSimdi;
-    state.AraSonCalan = state.models.settings.AraSonCalan;
-    state.DersSonCalan = state.models.settings.DersSonCalan;
+    takeLoadedSettings(state);
     state.workFolder = copies.path();
     simulation.playerControl().setWorkFolder(copies.path());
     SimulatedBoard::Behaviour behaviour = SimulatedBoard::Behaviour::Prompt;
-    if (!line.board.isEmpty() && parseBoardBehaviour(line.board, &behaviour))
+    if (parseBoardBehaviour(line.board, &behaviour))
         simulation.board().setBehaviour(behaviour);
     simulation.log().write(QStringLiteral("simulating %1, profile '%2', %3 items")
                                .arg(day.toString(Qt::ISODate), schedule.profile)

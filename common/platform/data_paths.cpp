@@ -8,6 +8,11 @@
 
 namespace tanvolet {
 
+bool isExistingFile(const QString& path)
+{
+    return !path.isEmpty() && QFileInfo(path).isFile();
+}
+
 QString resolveDataFolder(const QString& commandLineFolder, const QProcessEnvironment& env)
 {
     QString folder = commandLineFolder;

@@ -13,6 +13,9 @@ QString resolveDataFolder(const QString& commandLineFolder, const QProcessEnviro
 // $XDG_RUNTIME_DIR/tanvolet-work, else <temp>/tanvolet-work-<uid>. Created when missing; empty on failure.
 QString ensureWorkFolder(const QProcessEnvironment& env);
 
+// Whether path names an existing plain file (an empty path never does). The file test of every load rule.
+bool isExistingFile(const QString& path);
+
 // Removes every plain file in folder; returns how many were removed.
 int removeFilesIn(const QString& folder);
 

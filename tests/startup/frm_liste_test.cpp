@@ -9,6 +9,7 @@
 #include "common/platform/manual_clock.h"
 #include "common/platform/settings_store.h"
 #include "tests/support/fakes.h"
+#include "tests/support/files.h"
 #include "tests/support/printers.h"
 #include "tests/support/scripted_message_service.h"
 #include "tests/support/test_database.h"
@@ -58,6 +59,13 @@ struct WindowFixture
                                                 resources, clock, player, board, board },
             tray);
         window->Form_Load();
+    }
+    // An empty file that the load rules take for an existing sound.
+    QString soundFile(const QString& name) const
+    {
+        const QString path = folder.file(name);
+        writeFile(path, {});
+        return path;
     }
     template <typename T> T* child(const QString& name) const
     {
@@ -298,8 +306,7 @@ TEST(frmListe, LoadPutsTheScheduleInStepAndRingsTheNextBell)
 {
     QString bell;
     WindowFixture f(true, [&](WindowFixture& w) {
-        bell = w.folder.file("zil.wav");
-        QFile(bell).open(QIODevice::WriteOnly);
+        bell = w.soundFile("zil.wav");
         ASSERT_TRUE(execSql(w.folder.databasePath(),
             "UPDATE TABLESAATCRS SET OGRN1 = '09:16', BITIR1 = '09:50', SAATCHECK = '1010';"
             "UPDATE TABLEAYARLAR SET DERSBASLADI = 1, DERSBITTI = 1, DERSBASLADIPATH = '"
@@ -361,15 +368,12 @@ TEST(frmListe, ScheduleGoesOnAfterThePowerOffMinute)
 {
     QString bell;
     WindowFixture f(true, [&](WindowFixture& w) {
-        bell = w.folder.file("zil.wav");
-        QFile(bell).open(QIODevice::WriteOnly);
+        bell = w.soundFile("zil.wav");
         // Power-off at 09:16 (slot 24's exit flag), a bell at 09:20.
+        const QString flags = "1000" + QString(88, '0') + "0010";
         ASSERT_TRUE(execSql(w.folder.databasePath(),
-            "UPDATE TABLESAATCRS SET OGRN1 = '09:20', BITIR24 = '09:16', SAATCHECK = '1000' || substr('"
-                + QString(96, '0')
-                + "', 1, 88) || '0010';"
-                  "UPDATE TABLEAYARLAR SET DERSBASLADI = 1, DERSBASLADIPATH = '"
-                + bell + "'"));
+            "UPDATE TABLESAATCRS SET OGRN1 = '09:20', BITIR24 = '09:16', SAATCHECK = '" + flags
+                + "'; UPDATE TABLEAYARLAR SET DERSBASLADI = 1, DERSBASLADIPATH = '" + bell + "'"));
     });
     QSignalSpy endOfDay(&f.window->engine(), &BellEngine::endOfDay);
     f.clock.advance(61 * 1000); // 09:16:01
