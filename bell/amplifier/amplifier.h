@@ -9,8 +9,10 @@ public:
     virtual ~AmplifierListener() = default;
     // The board confirmed the switch; MainState::AnfiAcik already holds the new state.
     virtual void amplifierConfirmed(bool on) = 0;
-    // After a confirmation (and the settling wait after "on"): the schedule goes on.
-    virtual void amplifierReady() = 0;
+    // After a confirmation (and the settling wait after "on"): what waited for that state goes on.
+    virtual void amplifierReady(bool on) = 0;
+    // The request for that state was given up after the failed confirmations; the user has been told.
+    virtual void amplifierRequestDropped(bool on) = 0;
 };
 
 // Switching the amplifier through the relay board. Requests answer later, never from inside the call: the

@@ -42,7 +42,7 @@ AmplifierController::AmplifierController(MainState& state, TimerFactory& timers,
     connect(m_retry.get(), &Timer::timeout, this, &AmplifierController::onRetry);
     connect(m_settle.get(), &Timer::timeout, this, [this] {
         if (listener())
-            listener()->amplifierReady();
+            listener()->amplifierReady(true);
     });
 }
 
@@ -119,6 +119,9 @@ void AmplifierController::onConfirmRead()
         m_state.AmfiDenemeSayisi = 0;
         m_log.write(QStringLiteral("amp request dropped after %1 failed confirmations").arg(kAttempts));
         setStatus(QStringLiteral("Amfi Açma/Kapamada Problem!"));
+        // The schedule learns it first: the message may wait for a click.
+        if (listener())
+            listener()->amplifierRequestDropped(m_state.AmfiIstenen);
         m_messages.Mesaj(
             QStringLiteral("Bilgisayar ile Amfi Kontrol Devresi arasında bir iletişim problemi var!\n"
                            "Lütfen bağlantıları ve Amfi Kontrol Devresine elektrik gelip gelmediğini "
@@ -151,7 +154,12 @@ void AmplifierController::confirmed(bool on)
         return;
     }
     if (listener())
-        listener()->amplifierReady();
+        listener()->amplifierReady(on);
+}
+
+bool AmplifierController::requestInProgress() const
+{
+    return m_confirm->isActive() || m_retry->isActive() || m_settle->isActive();
 }
 
 void AmplifierController::prepare()

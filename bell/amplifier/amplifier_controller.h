@@ -36,6 +36,9 @@ public:
     // chosen, or the settings were loaded).
     void prepare();
 
+    // A request waits for its answer, its retry or its settling time.
+    bool requestInProgress() const;
+
     bool acButtonEnabled() const { return m_acEnabled; }
     bool kapatButtonEnabled() const { return m_kapatEnabled; }
 

@@ -34,6 +34,8 @@ void PlayerControl::MediaPlayerIleCal(const QString& path)
 {
     if (path.isEmpty())
         return;
+    // A later request replaces one still waiting for its start.
+    m_timer1->stop();
     const int volume = m_player.volume();
     const bool protectedFile = isProtectedPath(path);
     m_player.tag = protectedFile ? path : QString();
@@ -53,14 +55,39 @@ void PlayerControl::MediaPlayerIleCal(const QString& path)
     } else {
         SiradakiDosya = path;
     }
-    m_timer1->stop();
+    m_replayPending = false;
     m_timer1->start();
     m_player.setVolume(volume);
+}
+
+void PlayerControl::replay()
+{
+    const QString source = m_player.currentSource();
+    if (source.isEmpty() || m_timer1->isActive())
+        return;
+    const int volume = m_player.volume();
+    const QString tag = m_player.tag;
+    stop();
+    m_player.tag = tag;
+    SiradakiDosya = source;
+    m_replayPending = true;
+    m_timer1->start();
+    m_player.setVolume(volume);
+}
+
+void PlayerControl::cancelPendingReplay()
+{
+    if (!m_replayPending)
+        return;
+    m_replayPending = false;
+    m_timer1->stop();
+    m_log.write(QStringLiteral("replay dropped: the hold has ended"));
 }
 
 void PlayerControl::onTimer1()
 {
     m_timer1->stop();
+    m_replayPending = false;
     m_player.setSource(SiradakiDosya);
     m_log.write(QStringLiteral("play %1 volume %2").arg(SiradakiDosya).arg(m_player.volume()));
     m_player.play();
@@ -74,6 +101,11 @@ void PlayerControl::SesSeviye(int level)
 
 void PlayerControl::stop()
 {
+    if (m_timer1->isActive()) {
+        m_timer1->stop();
+        m_replayPending = false;
+        m_log.write(QStringLiteral("pending start of %1 cancelled").arg(SiradakiDosya));
+    }
     if (m_player.state() == Player::State::Playing)
         m_log.write(QStringLiteral("stop"));
     m_player.stop();
@@ -102,11 +134,6 @@ bool PlayerControl::soundPlayingIs(const QString& path) const
     if (!m_player.tag.isEmpty())
         return m_player.tag == path;
     return !m_player.currentSource().isEmpty() && m_player.currentSource() == path;
-}
-
-QString PlayerControl::replaySource() const
-{
-    return m_player.tag.isEmpty() ? m_player.currentSource() : m_player.tag;
 }
 
 } // namespace tanvolet

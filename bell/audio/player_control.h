@@ -32,7 +32,13 @@ public:
     void MediaPlayerIleCal(const QString& path);
     // Player volume from a level 0 to 10.
     void SesSeviye(int level);
-    // Stops the player (and logs it when something was playing).
+    // Plays the current media again from its source (a hold keeps a sound going). The tag stays, and the hold
+    // timer is left alone: a replay within a hold never lengthens it. Nothing happens while a requested sound
+    // has not started yet.
+    void replay();
+    // Drops a replay that was requested but has not started yet (the hold ended within the half second).
+    void cancelPendingReplay();
+    // Stops the player (and logs it when something was playing); a start still pending is cancelled.
     void stop();
     // Stops and clears the tag: the engine's "stop the player and clear its tag".
     void stopAndClearTag();
@@ -40,8 +46,6 @@ public:
     QString LabelGuncelleme() const;
     // Whether the sound playing is path (the protected file itself while its copy plays).
     bool soundPlayingIs(const QString& path) const;
-    // The file a replay starts again: the protected file while its copy plays, else the current source.
-    QString replaySource() const;
 
     QString SiradakiDosya;
     Timer& Timer1() { return *m_timer1; }
@@ -57,6 +61,7 @@ private:
     std::unique_ptr<Timer> m_timer1;
     Timer* m_hold = nullptr;
     QString m_workFolder;
+    bool m_replayPending = false;
 };
 
 } // namespace tanvolet

@@ -21,6 +21,9 @@ constexpr int kTickOffsetMs = 20;
 constexpr int kAnthemStepMs = 30000;
 // A clock that goes back this far behind the last started item puts the position in step again.
 constexpr int kClockBackMinimumSeconds = 120;
+// How long an item waits for the amplifier to come on, on top of the settling time: five confirmation
+// attempts 10 s apart take about 41 s.
+constexpr int kAmplifierWaitSeconds = 60;
 
 const QString kByButton = QStringLiteral("AcDugmesi");
 const QString kPlaying = QStringLiteral("çalıyor");
@@ -145,6 +148,13 @@ void BellEngine::stopSchedule()
     m_tick->stop();
 }
 
+void BellEngine::resumeSchedule()
+{
+    m_stopped = false;
+    m_log.write(QStringLiteral("schedule goes on"));
+    DurumKontrol();
+}
+
 void BellEngine::updateClockLabels(const QDate& date, const QString& hhmm)
 {
     if (date != m_labelDate) {
@@ -185,6 +195,16 @@ void BellEngine::onTick()
             Q_EMIT endOfDay();
             return; // the tick stays stopped until the dispatcher runs again
         }
+    }
+
+    // An item waiting for the amplifier keeps the position: it plays when the amplifier is ready.
+    if (m_itemWaits) {
+        if (nowTime < m_itemWaitDeadline) {
+            restartTick(nowClock);
+            return;
+        }
+        m_awaitedSwitch.reset();
+        endAmplifierWait(QStringLiteral("the amplifier did not come on in time; the schedule goes on"));
     }
 
     // A new day: load everything again. Also after a night the machine slept through.
@@ -233,8 +253,16 @@ void BellEngine::startItemAt(int index)
     // database write never delays a bell.
     const int breakSong = m_state.AraSonCalan;
     const int lessonSong = m_state.DersSonCalan;
-    m_state.SimdiCalDurumu.clear();
-    if (!m_state.CalaniKesme && !m_state.IstiklalCaliyor) {
+    const bool heldBack = m_state.CalaniKesme || m_state.IstiklalCaliyor;
+    // A due item ends the play-now bookkeeping; a play-now still waiting for the amplifier survives an item
+    // that is held back (it is the anthem that holds it back), and is dropped by one that runs.
+    if (m_state.SimdiCalDurumu == kWaitingForAmplifier && !heldBack) {
+        m_log.write(QStringLiteral("play-now dropped: item %1 is due").arg(index));
+        endAnthem();
+    }
+    if (m_state.SimdiCalDurumu != kWaitingForAmplifier || !heldBack)
+        m_state.SimdiCalDurumu.clear();
+    if (!heldBack) {
         MediaPlayer1_EndOfStream();
     } else {
         m_log.write(QStringLiteral("item %1 held back: %2")
@@ -251,9 +279,16 @@ bool BellEngine::realignAfterMissedMinute(const QString& now)
     const WorkList& list = m_state.workList;
     const qsizetype count = list.size();
     qsizetype next = m_state.egMevcutItem; // index from 0 of the item after the current one
-    if (next < 1 || next >= count || !(list[next].Saat < now))
+    // The power-off item stands last whatever its time: one earlier than the item before it is no missed
+    // minute (its own minute raises the end of the day).
+    const auto missed = [&](qsizetype i) {
+        const bool powerOffOutOfOrder
+            = i == count - 1 && i >= 2 && list[i].Is2 == kWorkPowerOff && list[i].Saat < list[i - 1].Saat;
+        return list[i].Saat < now && !powerOffOutOfOrder;
+    };
+    if (next < 1 || next >= count || !missed(next))
         return false;
-    while (next < count && list[next].Saat < now) {
+    while (next < count && missed(next)) {
         m_log.write(
             QStringLiteral("skip %1 (its minute passed without a tick: clock change, suspend or busy)")
                 .arg(itemText(static_cast<int>(next + 1), list[next])));
@@ -292,6 +327,8 @@ void BellEngine::DurumKontrol()
 void BellEngine::putInStep()
 {
     m_tick->stop();
+    m_itemWaits = false;
+    m_awaitedSwitch.reset();
     const QDateTime nowTime = m_clock.now();
     const QString now = nowTime.toString(QStringLiteral("HH:mm"));
     const WorkList& list = m_state.workList;
@@ -311,7 +348,7 @@ void BellEngine::putInStep()
     const WorkItem item = k - 1 < list.size() ? list[k - 1] : WorkItem {};
     m_log.write(QStringLiteral("position set to item %1 at %2").arg(k).arg(now));
     if (item.Is3 != kWorkAmpOff && !item.Is1.isEmpty()) {
-        requestAmplifier(true);
+        waitForAmplifierOn();
     } else if (item.Is3 != kWorkAmpOff) {
         Q_EMIT itemSelected(k);
         MediaPlayer1_EndOfStream();
@@ -330,14 +367,11 @@ void BellEngine::MediaPlayer1_EndOfStream()
 {
     m_missingSongsTried = 0;
     for (;;) {
-        if (m_state.CikisBekliyor) {
-            m_log.write(QStringLiteral("amplifier off: the program ends"));
-            m_amplifier.closeLink();
-            Q_EMIT exitRequested();
+        // The program is closing: nothing new starts; only the board's "off" ends it.
+        if (m_state.CikisBekliyor)
             return;
-        }
         if (m_hold->isActive()) {
-            m_player.MediaPlayerIleCal(m_player.replaySource());
+            m_player.replay();
             return;
         }
         if (!m_state.SimdiCalDurumu.isEmpty()) {
@@ -360,7 +394,7 @@ void BellEngine::MediaPlayer1_EndOfStream()
             const bool wantsAmplifier = !item.Is1.isEmpty() || m_needsAmplifier;
             m_needsAmplifier = false;
             if (wantsAmplifier && !m_state.AnfiAcik) {
-                requestAmplifier(true);
+                waitForAmplifierOn();
                 return;
             }
             next = Next::Reenter;
@@ -438,11 +472,15 @@ BellEngine::Next BellEngine::step6MainAction(const WorkItem& item)
         }
         const AnnouncementRow row = m_state.models.ListViewAnons[n - 1];
         if (row.SES_DOSYASI == QString::fromUtf8(kAmplifierOnCommand)) {
-            if (s.chkOtoAnfi)
+            if (s.chkOtoAnfi) {
+                m_awaitedSwitch = true;
                 m_amplifier.AnfiyiAcDugmesi();
+            }
         } else if (row.SES_DOSYASI == QString::fromUtf8(kAmplifierOffCommand)) {
-            if (s.chkOtoAnfi)
+            if (s.chkOtoAnfi) {
+                m_awaitedSwitch = false;
                 m_amplifier.AnfiyiKapatDugmesi();
+            }
         } else {
             setVolume(row.SEVIYE.toInt());
             playFile(row.SES_DOSYASI, false);
@@ -470,7 +508,7 @@ BellEngine::Next BellEngine::playSong(bool breakMusic)
 {
     const BellSettings& s = m_state.models.settings;
     if (!m_state.AnfiAcik && s.chkOtoAnfi) {
-        requestAmplifier(true);
+        waitForAmplifierOn();
         return Next::Leave;
     }
     const MusicList& list = breakMusic ? m_state.models.ListeAra : m_state.models.ListeDers;
@@ -571,6 +609,7 @@ void BellEngine::onHoldTick()
 {
     if (m_state.egZilCalmaTimerSayaci <= 0 || m_state.egZilCalmaTimerSayaci > 60) {
         m_hold->stop();
+        m_player.cancelPendingReplay();
         MediaPlayer1_EndOfStream();
     } else {
         --m_state.egZilCalmaTimerSayaci;
@@ -607,11 +646,12 @@ void BellEngine::endAnthem()
     m_state.CalaniKesme = false;
 }
 
-void BellEngine::SimdiCal(int level, const QString& duration, const QString& path)
+bool BellEngine::SimdiCal(int level, const QString& duration, const QString& path)
 {
     m_hold->stop();
     if (path.isEmpty())
-        return;
+        return false;
+    bool started = false;
     if (!isExistingFile(path)) {
         m_log.write(QStringLiteral("play-now: file missing: %1").arg(path));
         m_messages.Mesaj(QStringLiteral("Belirtilen ses dosyası bulunamadı"), 16, QStringLiteral("Hata"));
@@ -620,15 +660,17 @@ void BellEngine::SimdiCal(int level, const QString& duration, const QString& pat
         m_state.txtSimdi = path;
         m_state.txtSimdiTag = QString::number(level) + u'-' + duration;
         requestAmplifier(true);
-        return;
+        return true;
     } else {
         closePrograms();
         setVolume(level);
         holdForDurationText(duration);
         playFile(path, false);
         refreshStatus();
+        started = true;
     }
     m_state.txtSimdi = m_state.IstiklalDosyasi;
+    return started;
 }
 
 void BellEngine::cmdIstiklalMarsiCal(const QString& delayText)
@@ -677,25 +719,92 @@ void BellEngine::playAnthemNow()
 {
     m_log.write(QStringLiteral("anthem: %1").arg(m_state.txtSimdi));
     m_anthemPlaying = true;
-    SimdiCal(m_state.models.settings.SesIstiklal, QString(), m_state.txtSimdi);
+    if (!SimdiCal(m_state.models.settings.SesIstiklal, QString(), m_state.txtSimdi)) {
+        m_log.write(QStringLiteral("anthem not started: due items ring again"));
+        endAnthem();
+    }
 }
 
 void BellEngine::requestAmplifier(bool on)
 {
+    m_awaitedSwitch = on;
     if (on)
         m_amplifier.AnfiAc();
     else
         m_amplifier.AnfiKapat();
 }
 
-void BellEngine::amplifierConfirmed(bool)
+void BellEngine::waitForAmplifierOn()
 {
-    // The control reports the confirmation itself; the schedule goes on when the amplifier is ready.
+    m_itemWaits = true;
+    const int settle = bellDurationSeconds(m_state.models.settings.cmbAmfiBekleme);
+    m_itemWaitDeadline = m_clock.now().addSecs(kAmplifierWaitSeconds + settle);
+    requestAmplifier(true);
 }
 
-void BellEngine::amplifierReady()
+void BellEngine::endAmplifierWait(const QString& why)
 {
+    if (!m_itemWaits)
+        return;
+    m_itemWaits = false;
+    m_log.write(QStringLiteral("item %1: %2").arg(m_state.egMevcutItem).arg(why));
+}
+
+void BellEngine::amplifierConfirmed(bool on)
+{
+    if (m_state.CikisBekliyor) {
+        if (on) {
+            // Another request came between: the program still ends only with the amplifier off.
+            m_log.write(QStringLiteral("amplifier came on while the program closes: switching it off"));
+            m_amplifier.AnfiKapat();
+            return;
+        }
+        m_log.write(QStringLiteral("amplifier off: the program ends"));
+        m_amplifier.closeLink();
+        Q_EMIT exitRequested();
+        return;
+    }
+    if (!m_awaitedSwitch || *m_awaitedSwitch == on)
+        return;
+    // Someone switched it the other way (a button, the other program): what waited does not go on.
+    m_awaitedSwitch.reset();
+    endAmplifierWait(QStringLiteral("the amplifier was switched off meanwhile; the item stays silent"));
+    if (m_state.SimdiCalDurumu == kWaitingForAmplifier) {
+        m_state.SimdiCalDurumu.clear();
+        m_log.write(QStringLiteral("play-now dropped: the amplifier was switched off"));
+        endAnthem();
+    }
+}
+
+void BellEngine::amplifierReady(bool on)
+{
+    // A switch no one in the schedule waits for (the buttons, the other program) changes nothing else.
+    if (m_state.CikisBekliyor || !m_awaitedSwitch || *m_awaitedSwitch != on) {
+        refreshStatus();
+        return;
+    }
+    m_awaitedSwitch.reset();
+    m_itemWaits = false;
     MediaPlayer1_EndOfStream();
+}
+
+void BellEngine::amplifierRequestDropped(bool on)
+{
+    if (m_state.CikisBekliyor && !on) {
+        m_state.CikisBekliyor = false;
+        m_log.write(QStringLiteral("the amplifier did not confirm off: the program stays open"));
+        Q_EMIT exitCancelled();
+        return;
+    }
+    if (!m_awaitedSwitch || *m_awaitedSwitch != on)
+        return;
+    m_awaitedSwitch.reset();
+    endAmplifierWait(QStringLiteral("the amplifier did not come on; the item stays silent"));
+    if (m_state.SimdiCalDurumu == kWaitingForAmplifier) {
+        m_state.SimdiCalDurumu.clear();
+        m_log.write(QStringLiteral("play-now dropped: the amplifier did not come on"));
+        endAnthem();
+    }
 }
 
 void BellEngine::closePrograms()

@@ -4,10 +4,12 @@
 #include "bell/engine/bell_settings.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QObject>
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace tanvolet {
 
@@ -47,22 +49,26 @@ public:
     void DurumKontrol();
     // The dispatcher: runs the stages of the current item, or keeps its music going.
     void MediaPlayer1_EndOfStream();
-    // Play-now: level 0-10, duration "Orjinal", empty or seconds, the file.
-    void SimdiCal(int level, const QString& duration, const QString& path);
+    // Play-now: level 0-10, duration "Orjinal", empty or seconds, the file. False when nothing will play
+    // (no file, a missing file).
+    bool SimdiCal(int level, const QString& duration, const QString& path);
     // The anthem button; delayText is the text of the delay box (empty: at once).
     void cmdIstiklalMarsiCal(const QString& delayText);
     // Stops the tick (the program is closing).
     void stopSchedule();
+    // The closing was given up (the board never confirmed "off"): the schedule goes on.
+    void resumeSchedule();
 
     // Hold set-up: keeps the sound going for seconds (a long hold in 61 steps of seconds/60).
     void holdSetUp(int seconds);
 
-    // The "Amfi Aç"/"Amfi Kapat" requests and the manual buttons, logged.
+    // The engine's own "Amfi Aç"/"Amfi Kapat" requests: the dispatcher goes on when the board confirms.
     void requestAmplifier(bool on);
 
     // AmplifierListener
     void amplifierConfirmed(bool on) override;
-    void amplifierReady() override;
+    void amplifierReady(bool on) override;
+    void amplifierRequestDropped(bool on) override;
 
     Timer& TimerZamanKontrol() { return *m_tick; }
     Timer& TimerZilSuresi() { return *m_hold; }
@@ -82,6 +88,8 @@ Q_SIGNALS:
     void anthemDelayReset();
     // The user-facing end of the program (the board confirmed "off" while the exit waited).
     void exitRequested();
+    // The exit waited for "off" and the board never confirmed it: the program stays open.
+    void exitCancelled();
 
 private:
     void onTick();
@@ -100,6 +108,9 @@ private:
     void putInStep();
     void playAnthemNow();
     void endAnthem();
+    // The current item cannot go on until the amplifier is on: the tick leaves the position alone meanwhile.
+    void waitForAmplifierOn();
+    void endAmplifierWait(const QString& why);
     // Hold set-up from a duration text: none for "Orjinal" or empty.
     void holdForDurationText(const QString& duration);
 
@@ -140,6 +151,9 @@ private:
     bool m_songPlaying = false; // the sound handed to the player last is a song
     bool m_anthemPlaying = false; // the anthem was handed to play-now and has not ended
     bool m_stopped = false; // the program is closing: the tick stays stopped
+    std::optional<bool> m_awaitedSwitch; // the amplifier state the engine asked for and goes on after
+    bool m_itemWaits = false; // the current item waits for the amplifier to come on
+    QDateTime m_itemWaitDeadline; // after this the tick gives the wait up
 };
 
 // Whether a work item may start the bell of a kind ("Öğrenci Zili" and its spelling without Turkish

@@ -3,6 +3,8 @@
 #include "bell/store/database.h"
 #include "bell/store/schema.h"
 
+#include <QRegularExpression>
+
 namespace tanvolet {
 
 void DayTimetable::setFlags(const QString& flags)
@@ -16,6 +18,12 @@ void DayTimetable::setFlags(const QString& flags)
         slot.BittiChk = on(4 * i + 2);
         slot.TeneffusChk = on(4 * i + 3);
     }
+}
+
+bool isValidTimeText(const QString& text)
+{
+    static const QRegularExpression time(QStringLiteral("^([01][0-9]|2[0-3]):[0-5][0-9]$"));
+    return time.match(text).hasMatch();
 }
 
 bool isActiveSpecialBell(const QString& tag)
@@ -54,12 +62,22 @@ bool readDayRow(Database& db, const QString& table, const QString& where, const 
     *found = ok && query.next();
     if (!*found)
         return ok;
+    day.invalidTimes.clear();
+    // A cell that is no time (an older database or another tool may leave anything there) is unset, so it
+    // never becomes a bell without a time.
+    const auto timeOf = [&](const QString& column) {
+        const QString value = text(query, column);
+        if (value == QLatin1String(kUnsetTime) || isValidTimeText(value))
+            return value;
+        day.invalidTimes.append(QStringLiteral("%1 '%2'").arg(column, value));
+        return QString::fromLatin1(kUnsetTime);
+    };
     for (int n = 1; n <= kSlotCount; ++n) {
         DaySlot& slot = day.rows[static_cast<size_t>(n - 1)];
         const QString number = QString::number(n);
-        slot.Ogrn = text(query, QStringLiteral("OGRN") + number);
-        slot.Basla = text(query, QStringLiteral("BASLA") + number);
-        slot.Bitir = text(query, QStringLiteral("BITIR") + number);
+        slot.Ogrn = timeOf(QStringLiteral("OGRN") + number);
+        slot.Basla = timeOf(QStringLiteral("BASLA") + number);
+        slot.Bitir = timeOf(QStringLiteral("BITIR") + number);
         if (withOlderTags) {
             slot.OgrnTag = text(query, QStringLiteral("OOGRN") + number);
             slot.BaslaTag = text(query, QStringLiteral("OBASLA") + number);

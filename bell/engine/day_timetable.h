@@ -3,6 +3,7 @@
 #include "bell/store/profiles.h"
 
 #include <QString>
+#include <QStringList>
 #include <array>
 
 namespace tanvolet {
@@ -31,10 +32,15 @@ struct DayTimetable
     std::array<DaySlot, 24> rows;
     QString GunSaatCheck = QString(96, u'0');
     QString lblGun; // name of the weekday shown; empty until a day button or show-today set it
+    // Cells of the last load whose text was neither "HH:MM" nor "__:__" ("OGRN3 '8:30'"): taken as unset.
+    QStringList invalidTimes;
 
     // Sets the four flags of every slot from a 96-character flag text (missing characters are '0').
     void setFlags(const QString& flags);
 };
+
+// Whether text is a time of day "HH:MM" (00:00 to 23:59).
+bool isValidTimeText(const QString& text);
 
 // Whether a special-bell tag marks an active special bell: not empty and its first field not "0". A tag whose
 // first field is not a number is not active.

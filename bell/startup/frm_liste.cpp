@@ -117,6 +117,10 @@ frmListe::frmListe(MainServices services, bool trayAvailable, QWidget* parent)
             QStringLiteral("power-off minute passed without a power-off window: schedule goes on"));
         m_engine->MediaPlayer1_EndOfStream();
     });
+    connect(m_engine.get(), &BellEngine::exitCancelled, this, [this] {
+        m_external->start();
+        m_engine->resumeSchedule();
+    });
     connect(m_engine.get(), &BellEngine::exitRequested, this, [this] {
         m_unloading = true;
         Q_EMIT programEnding();
@@ -442,9 +446,12 @@ bool frmListe::Form_Unload()
             m_services.log.write(QStringLiteral("removed %1 decoded sound copies").arg(removed));
     }
     m_engine->stopSchedule();
-    if (m_state.models.settings.chkOtoAnfi && m_state.AnfiAcik) {
-        // The program ends when the board confirms the amplifier off (the dispatcher's first step).
+    // An "on" still in its retries may have reached the board: it is switched off as well.
+    const bool mayBeOn = m_state.AnfiAcik || (m_state.AmfiIstenen && m_amplifier->requestInProgress());
+    if (m_state.models.settings.chkOtoAnfi && mayBeOn) {
+        // The program ends when the board confirms the amplifier off.
         m_state.CikisBekliyor = true;
+        m_external->stop();
         m_services.log.write(QStringLiteral("program closing: switching the amplifier off first"));
         m_amplifier->AnfiKapat();
         return false;

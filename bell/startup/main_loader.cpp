@@ -131,6 +131,9 @@ void MainLoader::run(MainState& state)
     loadScheduleModels(m_db, state.DuzenKullanilanSQLicin, today, state.models, m_fileExists, true, &failed);
     for (const QString& step : std::as_const(failed))
         runStep(step, [] { return false; });
+    if (!state.models.day.invalidTimes.isEmpty())
+        m_log.write(QStringLiteral("timetable cells that hold no time, taken as unset: %1")
+                        .arg(state.models.day.invalidTimes.join(QStringLiteral(", "))));
     takeLoadedSettings(state);
     if (!state.DuzenAyarModu) {
         state.workList = buildWorkList(state.models, today, m_fileExists);

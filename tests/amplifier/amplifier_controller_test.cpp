@@ -88,7 +88,11 @@ public:
     {
         events.append(QString("%1 confirmed %2").arg(m_clock.monotonicMs()).arg(on ? "on" : "off"));
     }
-    void amplifierReady() override { events.append(QString("%1 ready").arg(m_clock.monotonicMs())); }
+    void amplifierReady(bool) override { events.append(QString("%1 ready").arg(m_clock.monotonicMs())); }
+    void amplifierRequestDropped(bool on) override
+    {
+        events.append(QString("%1 dropped %2").arg(m_clock.monotonicMs()).arg(on ? "on" : "off"));
+    }
 
 private:
     ManualClock& m_clock;
@@ -173,7 +177,8 @@ TEST(AmplifierControl, FiveFailuresTellTheUserOnceAndTheNextRequestCountsAfresh)
     EXPECT_EQ(r.state.statusText, "Amfi Açma/Kapamada Problem!");
     EXPECT_EQ(r.state.AmfiDenemeSayisi, 0);
     EXPECT_FALSE(r.state.AnfiAcik);
-    EXPECT_TRUE(r.listener.events.isEmpty());
+    // The schedule hears of the drop (at the fifth read) so that the waiting item is let go.
+    EXPECT_EQ(r.listener.events, QStringList({ "41000 dropped on" }));
 
     r.amp.AnfiAc();
     r.clock.advance(200);

@@ -85,7 +85,21 @@ TEST_F(PlayerControlTest, LevelsAndStatusLine)
     EXPECT_EQ(player.plays()[0].path, QDir(dir.path()).filePath("Marş.mp3")); // the copy plays
     EXPECT_EQ(control.LabelGuncelleme(), QFileInfo(hidden).fileName()); // the protected file is named
     EXPECT_TRUE(control.soundPlayingIs(hidden));
-    EXPECT_EQ(control.replaySource(), hidden);
+
+    // A replay starts the copy again and keeps the protected file's name in the status line.
+    control.replay();
+    clock.advance(500);
+    ASSERT_EQ(player.plays().size(), 2);
+    EXPECT_EQ(player.plays()[1].path, player.plays()[0].path);
+    EXPECT_EQ(control.LabelGuncelleme(), QFileInfo(hidden).fileName());
+    // A stop within the half second cancels the pending start, of a replay or of a new file.
+    control.replay();
+    clock.advance(300);
+    control.stop();
+    control.MediaPlayerIleCal(file("c.wav", "RIFF"));
+    control.stop();
+    clock.advance(1000);
+    EXPECT_EQ(player.plays().size(), 2);
 
     control.stopAndClearTag();
     EXPECT_EQ(control.LabelGuncelleme(), kIdle);

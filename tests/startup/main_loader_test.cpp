@@ -1,3 +1,4 @@
+#include "bell/engine/day_timetable.h"
 #include "bell/startup/main_loader.h"
 #include "bell/startup/main_state.h"
 #include "bell/store/database.h"
@@ -133,4 +134,29 @@ TEST(MainLoader, AFailingStepIsSkippedAndLoggedAndTheLoadCompletes)
     EXPECT_EQ(f.state.institutionName, "ÖNCEKİ");
     EXPECT_TRUE(f.log.contains("load step 'institution name' skipped"));
     EXPECT_TRUE(f.log.contains("load step 'throws' failed: bozuk"));
+}
+
+TEST(MainLoader, TimetableCellsThatHoldNoTimeAreUnsetAndLoggedOnce)
+{
+    LoaderFixture f;
+    f.load();
+    // An older database or another tool left an empty text, an hour without its zero, and NULL.
+    ASSERT_TRUE(execSql(f.folder.databasePath(),
+        "DELETE FROM TABLESAATSALI; INSERT INTO TABLESAATSALI (DUZEN, OGRN1, BASLA1, BITIR1, OGRN2, "
+        "SAATCHECK) "
+        "VALUES ('Ana Düzen', '08:30', '', '8:40', NULL, '1110')"));
+    f.log.lines.clear();
+    f.load();
+    const DaySlot& first = f.state.models.day.rows[0];
+    EXPECT_EQ(first.Ogrn, "08:30");
+    EXPECT_EQ(first.Basla, "__:__");
+    EXPECT_EQ(first.Bitir, "__:__");
+    EXPECT_EQ(f.state.models.day.rows[1].Ogrn, "__:__");
+    EXPECT_EQ(f.log.lines.filter("hold no time").size(), 1);
+    EXPECT_TRUE(f.log.contains("BASLA1 '', BITIR1 '8:40', OGRN2 ''"));
+    // The header keeps its day name: no item without a time merges into it.
+    ASSERT_FALSE(f.state.workList.isEmpty());
+    EXPECT_EQ(f.state.workList.first().Is2, "Salı");
+    for (qsizetype i = 1; i < f.state.workList.size(); ++i)
+        EXPECT_TRUE(isValidTimeText(f.state.workList[i].Saat)) << f.state.workList[i].Saat.toStdString();
 }
