@@ -8,6 +8,8 @@
 #include "common/platform/event_log.h"
 #include "common/platform/timer.h"
 
+#include <utility>
+
 namespace tanvolet {
 
 namespace {
@@ -32,6 +34,7 @@ AmplifierController::AmplifierController(MainState& state, TimerFactory& timers,
     , m_confirm(timers.createTimer())
     , m_retry(timers.createTimer())
     , m_settle(timers.createTimer())
+    , m_notice(timers.createTimer())
 {
     m_confirm->setInterval(kConfirmReadMs);
     m_confirm->setSingleShot(true);
@@ -40,6 +43,13 @@ AmplifierController::AmplifierController(MainState& state, TimerFactory& timers,
     m_settle->setSingleShot(true);
     connect(m_confirm.get(), &Timer::timeout, this, &AmplifierController::onConfirmRead);
     connect(m_retry.get(), &Timer::timeout, this, &AmplifierController::onRetry);
+    m_notice->setInterval(0);
+    m_notice->setSingleShot(true);
+    connect(m_notice.get(), &Timer::timeout, this, [this] {
+        const QStringList notices = std::exchange(m_notices, {});
+        for (const QString& text : notices)
+            m_messages.Mesaj(text, 16, QString());
+    });
     connect(m_settle.get(), &Timer::timeout, this, [this] {
         if (listener())
             listener()->amplifierReady(true);
@@ -171,14 +181,18 @@ void AmplifierController::prepare()
     }
     if (!usbChosen()) {
         // A missing port falls back to COM1 (as if COM1 had been chosen); a missing COM1 is told once more.
+        // The messages are shown after the load has put the schedule in step: a message waiting for a
+        // click must not hold the bells back.
         QString error;
         for (int number = s.cmbComPort + 1; !m_serial.prepare(number, &error); number = 1) {
-            m_messages.Mesaj(
-                QStringLiteral("Bilgisayarınızda Com %1 portu bulunmamaktadır!").arg(number), 16, QString());
+            m_log.write(QStringLiteral("serial port COM%1 missing: %2").arg(number).arg(error));
+            m_notices.append(QStringLiteral("Bilgisayarınızda Com %1 portu bulunmamaktadır!").arg(number));
             if (number == 1)
                 break;
             m_state.models.settings.cmbComPort = 0;
         }
+        if (!m_notices.isEmpty())
+            m_notice->start();
     }
     setButtons(!m_state.AnfiAcik, m_state.AnfiAcik);
 }

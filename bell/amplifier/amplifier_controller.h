@@ -3,6 +3,7 @@
 #include "bell/amplifier/amplifier.h"
 
 #include <QObject>
+#include <QStringList>
 #include <memory>
 
 namespace tanvolet {
@@ -64,6 +65,8 @@ private:
     std::unique_ptr<Timer> m_confirm;
     std::unique_ptr<Timer> m_retry;
     std::unique_ptr<Timer> m_settle;
+    std::unique_ptr<Timer> m_notice; // shows the port messages once the load is over
+    QStringList m_notices;
     bool m_acEnabled = false;
     bool m_kapatEnabled = false;
 };

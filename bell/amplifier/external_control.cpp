@@ -40,14 +40,31 @@ void ExternalControl::stop()
 void ExternalControl::tick()
 {
     const QString amplifier = m_settings.value(kApplication, kSection, QStringLiteral("Amfi"));
-    if (amplifier == QLatin1String("1")) {
-        m_log.write(QStringLiteral("external control: amplifier on"));
-        m_amplifier.AnfiyiAcDugmesi();
-        m_settings.setValue(kApplication, kSection, QStringLiteral("Amfi"), QStringLiteral("3"));
-    } else if (amplifier == QLatin1String("2")) {
-        m_log.write(QStringLiteral("external control: amplifier off"));
-        m_amplifier.AnfiyiKapatDugmesi();
-        m_settings.setValue(kApplication, kSection, QStringLiteral("Amfi"), QStringLiteral("4"));
+    const bool on = amplifier == QLatin1String("1");
+    if (on || amplifier == QLatin1String("2")) {
+        // A value whose answer could not be written is acted on once, until the file changes again.
+        const QByteArray revision = m_settings.revision(kApplication);
+        if (!m_unanswered || revision != *m_unanswered) {
+            m_log.write(on ? QStringLiteral("external control: amplifier on")
+                           : QStringLiteral("external control: amplifier off"));
+            if (on)
+                m_amplifier.AnfiyiAcDugmesi();
+            else
+                m_amplifier.AnfiyiKapatDugmesi();
+            const QString answer = on ? QStringLiteral("3") : QStringLiteral("4");
+            if (m_settings.setValue(kApplication, kSection, QStringLiteral("Amfi"), answer)) {
+                m_unanswered.reset();
+            } else {
+                if (!m_unanswered)
+                    m_log.write(
+                        QStringLiteral("external control: the answer %1 could not be written to the "
+                                       "settings file; the value is not acted on again until it changes")
+                            .arg(answer));
+                m_unanswered = m_settings.revision(kApplication);
+            }
+        }
+    } else {
+        m_unanswered.reset();
     }
     const QString hold
         = m_settings.value(kApplication, kSection, QStringLiteral("CalaniKesme"), QStringLiteral("2"));

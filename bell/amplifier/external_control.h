@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QByteArray>
 #include <QObject>
 #include <memory>
+#include <optional>
 
 namespace tanvolet {
 
@@ -35,6 +37,8 @@ private:
     SettingsStore& m_settings;
     EventLog& m_log;
     std::unique_ptr<Timer> m_timer;
+    // The settings' revision when an answer could not be written: the value is not acted on again until then.
+    std::optional<QByteArray> m_unanswered;
 };
 
 } // namespace tanvolet

@@ -26,11 +26,12 @@ SerialRelayLink::SerialRelayLink(SettingsStore& settings, EventLog& log)
 {
     QObject::connect(
         &m_port, &QSerialPort::errorOccurred, &m_port, [this](QSerialPort::SerialPortError error) {
-            // The device went away (or broke): close it; the next request opens it again.
-            if (error == QSerialPort::ResourceError && m_port.isOpen()) {
-                m_log.write(QStringLiteral("serial port %1 lost: %2").arg(m_path, m_port.errorString()));
-                m_port.close();
-            }
+            // The device went away, hung up or broke: close it, or a hung-up tty keeps its read notifier
+            // firing. The next request opens it again, under the name the mapping then gives.
+            if (error == QSerialPort::NoError || error == QSerialPort::TimeoutError || !m_port.isOpen())
+                return;
+            m_log.write(QStringLiteral("serial port %1 lost: %2").arg(m_path, m_port.errorString()));
+            m_port.close();
         });
 }
 
@@ -44,8 +45,8 @@ bool SerialRelayLink::prepare(int portNumber, QString* error)
 
 bool SerialRelayLink::open(QString* error)
 {
-    if (m_path.isEmpty())
-        m_path = serialDevicePath(m_settings, m_number);
+    // The mapping is read at every opening: an adapter plugged back may have come under another name.
+    m_path = serialDevicePath(m_settings, m_number);
     m_port.setPortName(m_path);
     m_port.setBaudRate(QSerialPort::Baud9600);
     m_port.setDataBits(QSerialPort::Data8);

@@ -38,6 +38,13 @@ GstPlayer::GstPlayer(QObject* parent)
     }
     gst_object_ref_sink(m_playbin);
     g_object_set(m_playbin, "flags", kPlayFlagAudio | kPlayFlagSoftVolume, nullptr);
+    // The flags alone still let playbin look for a display for a file that holds a video stream or a bare
+    // picture (and a display sink without a display can crash the process). Null sinks leave such a stream
+    // unlinked: the player reports an error instead.
+    for (const char* property : { "video-sink", "text-sink" }) {
+        if (GstElement* sink = gst_element_factory_make("fakesink", nullptr))
+            g_object_set(m_playbin, property, sink, nullptr);
+    }
     g_signal_connect(m_playbin, "element-setup", G_CALLBACK(onElementSetup), nullptr);
 
     const QByteArray sink = qgetenv("TANVOLET_AUDIO_SINK").trimmed();

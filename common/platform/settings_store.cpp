@@ -1,10 +1,12 @@
 #include "common/platform/settings_store.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QStringDecoder>
 
 namespace tanvolet {
 
@@ -37,12 +39,58 @@ QString IniSettingsStore::filePath(const QString& application) const
 
 namespace {
 
+// One line of the file as it stands, without its '\n' (a '\r' stays): lines the store does not change are
+// written back byte for byte, whatever their encoding.
 struct IniLine
 {
     QString section; // the section the line stands in
     QString key; // empty for section headers, comments and blank lines
-    QString text; // the line as it stands in the file
+    QByteArray bytes;
 };
+
+// Windows-1254 (Turkish), for values written by older Windows tools; bytes 0x80 to 0x9F and the six Turkish
+// letters differ from Latin-1.
+QString fromWindows1254(const QByteArray& bytes)
+{
+    static const char16_t high[32] = { 0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6,
+        0x2030, 0x0160, 0x2039, 0x0152, 0xFFFD, 0xFFFD, 0xFFFD, 0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D,
+        0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0xFFFD, 0x0178 };
+    QString text;
+    text.reserve(bytes.size());
+    for (const char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        char16_t u = b;
+        if (b >= 0x80 && b < 0xA0)
+            u = high[b - 0x80];
+        else if (b == 0xD0)
+            u = 0x011E;
+        else if (b == 0xDD)
+            u = 0x0130;
+        else if (b == 0xDE)
+            u = 0x015E;
+        else if (b == 0xF0)
+            u = 0x011F;
+        else if (b == 0xFD)
+            u = 0x0131;
+        else if (b == 0xFE)
+            u = 0x015F;
+        text.append(QChar(u));
+    }
+    return text;
+}
+
+// UTF-8, or the Turkish Windows code page when the bytes are not UTF-8.
+QString decodeLine(const QByteArray& bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8.decode(bytes);
+    return utf8.hasError() ? fromWindows1254(bytes) : text;
+}
+
+bool sameName(const QString& a, const QString& b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
 
 // Reads the file as lines, remembering which section and key each one belongs to. A missing file is empty.
 QList<IniLine> readIni(const QString& path)
@@ -51,13 +99,19 @@ QList<IniLine> readIni(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return lines;
+    QByteArray all = file.readAll();
+    QList<QByteArray> rows = all.split('\n');
+    if (!rows.isEmpty() && rows.last().isEmpty())
+        rows.removeLast(); // the file's last line end
     QString section;
-    const QStringList texts = QString::fromUtf8(file.readAll()).split(u'\n');
-    for (QString text : texts) {
-        if (text.endsWith(u'\r'))
-            text.chop(1);
-        const QString trimmed = text.trimmed();
-        IniLine line { section, {}, text };
+    bool first = true;
+    for (const QByteArray& bytes : std::as_const(rows)) {
+        QByteArray visible = bytes;
+        if (first && visible.startsWith("\xEF\xBB\xBF"))
+            visible.remove(0, 3);
+        first = false;
+        const QString trimmed = decodeLine(visible).trimmed();
+        IniLine line { section, {}, bytes };
         if (trimmed.startsWith(u'[') && trimmed.endsWith(u']')) {
             section = trimmed.mid(1, trimmed.size() - 2).trimmed();
             line.section = section;
@@ -66,20 +120,20 @@ QList<IniLine> readIni(const QString& path)
         }
         lines.append(line);
     }
-    while (!lines.isEmpty() && lines.last().text.trimmed().isEmpty())
-        lines.removeLast();
     return lines;
 }
 
 QString valueOf(const IniLine& line)
 {
-    return line.text.mid(line.text.indexOf(u'=') + 1).trimmed();
+    const QString text = decodeLine(line.bytes);
+    return text.mid(text.indexOf(u'=') + 1).trimmed();
 }
 
 } // namespace
 
 // The file is read on every call and written whole with an atomic rename, so a cooperating program that
-// polls it or writes it between our calls is always seen at once and never sees half a file.
+// polls it or writes it between our calls is always seen at once and never sees half a file. Section and
+// key names match without regard to case, as in the INI files of the platform the format comes from.
 QString IniSettingsStore::value(
     const QString& application, const QString& section, const QString& key, const QString& defaultValue) const
 {
@@ -87,7 +141,7 @@ QString IniSettingsStore::value(
     if (path.isEmpty() || !isPlainName(section) || !isPlainName(key))
         return defaultValue;
     for (const IniLine& line : readIni(path)) {
-        if (line.section == section && line.key == key)
+        if (sameName(line.section, section) && sameName(line.key, key))
             return valueOf(line);
     }
     return defaultValue;
@@ -103,39 +157,50 @@ bool IniSettingsStore::setValue(
     if (!QDir().mkpath(m_folder))
         return false;
     QList<IniLine> lines = readIni(path);
-    const QString entry = key + u'=' + value;
+    // New lines end as the file's first line does (CRLF files stay CRLF).
+    const QByteArray lineEnd = !lines.isEmpty() && lines.first().bytes.endsWith('\r') ? "\r" : "";
     qsizetype lastOfSection = -1;
     bool replaced = false;
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        if (lines[i].section != section)
+        if (!sameName(lines[i].section, section))
             continue;
         lastOfSection = i;
-        if (lines[i].key == key) {
-            lines[i].text = entry;
+        if (sameName(lines[i].key, key)) {
+            // The key keeps its own spelling; only its value changes.
+            lines[i].bytes = (lines[i].key + u'=' + value).toUtf8() + lineEnd;
             replaced = true;
             break;
         }
     }
+    const QByteArray entry = (key + u'=' + value).toUtf8() + lineEnd;
     if (!replaced) {
         if (lastOfSection < 0) {
-            if (!lines.isEmpty())
-                lines.append(IniLine {});
-            lines.append({ section, {}, u'[' + section + u']' });
+            if (!lines.isEmpty() && !lines.last().bytes.trimmed().isEmpty())
+                lines.append({ {}, {}, lineEnd });
+            lines.append({ section, {}, (u'[' + section + u']').toUtf8() + lineEnd });
             lines.append({ section, key, entry });
         } else {
-            while (lastOfSection > 0 && lines[lastOfSection].text.trimmed().isEmpty())
+            while (lastOfSection > 0 && lines[lastOfSection].bytes.trimmed().isEmpty())
                 --lastOfSection;
             lines.insert(lastOfSection + 1, { section, key, entry });
         }
     }
-    QStringList texts;
+    QByteArray bytes;
     for (const IniLine& line : std::as_const(lines))
-        texts.append(line.text);
+        bytes += line.bytes + '\n';
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    file.write((texts.join(u'\n') + u'\n').toUtf8());
+    file.write(bytes);
     return file.commit();
+}
+
+QByteArray IniSettingsStore::revision(const QString& application) const
+{
+    QFile file(filePath(application));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha1);
 }
 
 QString MemorySettingsStore::value(
@@ -144,9 +209,17 @@ QString MemorySettingsStore::value(
     return m_values.value(application + u'\n' + section + u'\n' + key, defaultValue);
 }
 
+QByteArray MemorySettingsStore::revision(const QString&) const
+{
+    return QByteArray::number(m_revision);
+}
+
 bool MemorySettingsStore::setValue(
     const QString& application, const QString& section, const QString& key, const QString& value)
 {
+    if (m_readOnly)
+        return false;
+    ++m_revision;
     m_values.insert(application + u'\n' + section + u'\n' + key, value);
     return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QHash>
 #include <QString>
 
@@ -16,6 +17,8 @@ public:
     virtual bool setValue(
         const QString& application, const QString& section, const QString& key, const QString& value)
         = 0;
+    // Changes whenever the application's values change (written by anyone); empty when there are none.
+    virtual QByteArray revision(const QString& application) const = 0;
 };
 
 // One INI file per application in a folder: <folder>/<application>.ini, one [section] per section and
@@ -32,6 +35,7 @@ public:
         const QString& defaultValue = {}) const override;
     bool setValue(const QString& application, const QString& section, const QString& key,
         const QString& value) override;
+    QByteArray revision(const QString& application) const override;
     // Empty when the application name cannot be a file name.
     QString filePath(const QString& application) const;
 
@@ -47,8 +51,14 @@ public:
     bool setValue(const QString& application, const QString& section, const QString& key,
         const QString& value) override;
 
+    QByteArray revision(const QString& application) const override;
+    // Every write fails from now on (a settings file the program cannot write).
+    void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
+
 private:
     QHash<QString, QString> m_values;
+    int m_revision = 0;
+    bool m_readOnly = false;
 };
 
 } // namespace tanvolet

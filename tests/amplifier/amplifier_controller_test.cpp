@@ -238,6 +238,7 @@ TEST(AmplifierControl, ManualButtonsAndPortPreparation)
     r.serial.missingPorts = { 5 };
     r.amp.prepare();
     EXPECT_EQ(r.serial.preparedPorts, QStringList({ "5", "1" }));
+    r.clock.advance(0); // the message comes once the caller's load is over
     EXPECT_EQ(r.state.models.settings.cmbComPort, 0);
     ASSERT_EQ(r.messages.shown.size(), 1);
     EXPECT_EQ(r.messages.shown[0].text, "Bilgisayarınızda Com 5 portu bulunmamaktadır!");
@@ -249,6 +250,7 @@ TEST(AmplifierControl, ManualButtonsAndPortPreparation)
     r.serial.missingPorts = { 3, 1 };
     r.state.models.settings.cmbComPort = 2;
     r.amp.prepare();
+    r.clock.advance(0);
     EXPECT_EQ(r.messages.shown.size(), 3);
     EXPECT_EQ(r.messages.shown[2].text, "Bilgisayarınızda Com 1 portu bulunmamaktadır!");
 
@@ -356,3 +358,25 @@ TEST(ExternalControl, AmplifierAndHoldValuesAreAnsweredWithinASecond)
 }
 
 } // namespace
+
+TEST(ExternalControl, AValueWhoseAnswerCannotBeWrittenIsActedOnOnceUntilTheFileChanges)
+{
+    Rig r;
+    MemorySettingsStore settings;
+    ExternalControl control(r.state, r.amp, settings, r.clock, r.log);
+    control.start();
+    settings.setValue("Tanvolet", "Velumo", "Amfi", "1");
+    settings.setReadOnly(true);
+    r.clock.advance(5000);
+    EXPECT_EQ(r.serial.sent, QStringList({ "2" }));
+    EXPECT_EQ(r.log.lines.filter("could not be written").size(), 1);
+    EXPECT_TRUE(r.state.AnfiAcik);
+
+    // The other program writes again (the file changes): acted on once more.
+    settings.setReadOnly(false);
+    settings.setValue("Tanvolet", "Velumo", "Amfi", "2");
+    settings.setReadOnly(true);
+    r.clock.advance(5000);
+    EXPECT_EQ(r.serial.sent, QStringList({ "2", "6" }));
+    EXPECT_FALSE(r.state.AnfiAcik);
+}

@@ -124,27 +124,33 @@ TEST(SerialRelayBoard, SilentBoardFiveTimesThenTheUserIsToldOnce)
     EXPECT_EQ(r.state.AmfiDenemeSayisi, 1);
 }
 
-TEST(SerialRelayBoard, PortThatDisappearsIsOpenedAgainWhenItComesBack)
+TEST(SerialRelayBoard, PortThatDisappearsIsClosedAndOpenedAgainUnderItsNewName)
 {
     SerialRig r;
     r.amp.AnfiAc();
     r.cycle();
     ASSERT_TRUE(r.state.AnfiAcik);
 
-    // The adapter is pulled out: the off request cannot be confirmed and is retried.
+    // The adapter is pulled out: the hung-up port is closed at once (a closed port cannot spin on its read
+    // notifier); the off request cannot be confirmed and is retried.
     r.board.close();
     r.pty.stop();
     QTest::qWait(100);
+    EXPECT_FALSE(r.serial.isOpen());
+    EXPECT_TRUE(r.log.contains("serial port " + r.pty.programEnd() + " lost"));
     r.amp.AnfiKapat();
     r.cycle();
     EXPECT_TRUE(r.state.AnfiAcik);
     r.retry();
     EXPECT_TRUE(r.state.AnfiAcik);
 
-    // Plugged back in (the same device name): the next retry opens it again and the board confirms.
-    ASSERT_TRUE(r.pty.start());
+    // Plugged back in under another device name, which the mapping now names: the next retry opens it.
+    QTemporaryDir otherDir;
+    PtyPair other(otherDir.path());
+    ASSERT_TRUE(other.start());
+    r.settings.setValue("Tanvolet", "SeriPort", "COM3", other.programEnd());
     BoardEmulator back;
-    ASSERT_TRUE(back.open(r.pty.boardEnd()));
+    ASSERT_TRUE(back.open(other.boardEnd()));
     for (int i = 0; i < 3 && r.state.AnfiAcik; ++i)
         r.retry(150);
     EXPECT_FALSE(r.state.AnfiAcik);
@@ -169,6 +175,11 @@ TEST(SerialRelayBoard, MissingPortFallsBackToComOneWithTheMessage)
     state.models.settings.chkOtoAnfi = true;
     state.models.settings.cmbComPort = 6;
     amp.prepare();
+    // Logged at once, told once the load is over (the caller goes on to put the schedule in step).
+    EXPECT_TRUE(messages.shown.isEmpty());
+    EXPECT_TRUE(log.contains("serial port COM7 missing"));
+    EXPECT_TRUE(log.contains("serial port COM1 missing"));
+    clock.advance(0);
     ASSERT_EQ(messages.shown.size(), 2);
     EXPECT_EQ(messages.shown[0].text, "Bilgisayarınızda Com 7 portu bulunmamaktadır!");
     EXPECT_EQ(messages.shown[1].text, "Bilgisayarınızda Com 1 portu bulunmamaktadır!");

@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -181,6 +182,23 @@ TEST_F(GstPlayerTest, BrokenEmptyAndMissingFilesReportAnError)
         SCOPED_TRACE(path.toStdString());
         EXPECT_TRUE(playToEnd(player, path).startsWith("error: "));
         EXPECT_EQ(player.state(), Player::State::Stopped);
+        EXPECT_EQ(mediaDurationMs(path), -1);
+    }
+    // A file named as a sound that holds a video stream or a bare picture: an error, never a display sink
+    // (which crashed the process on a machine without a display).
+    const QString video = dir.filePath("video.mp3");
+    const QString picture = dir.filePath("resim.mp3");
+    ASSERT_EQ(QProcess::execute("gst-launch-1.0",
+                  { "-q", "videotestsrc", "num-buffers=20", "!", "jpegenc", "!", "avimux", "!", "filesink",
+                      "location=" + video }),
+        0);
+    ASSERT_EQ(
+        QProcess::execute("gst-launch-1.0",
+            { "-q", "videotestsrc", "num-buffers=1", "!", "pngenc", "!", "filesink", "location=" + picture }),
+        0);
+    for (const QString& path : { video, picture }) {
+        SCOPED_TRACE(path.toStdString());
+        EXPECT_TRUE(playToEnd(player, path).startsWith("error: "));
         EXPECT_EQ(mediaDurationMs(path), -1);
     }
     // The player still works after errors.

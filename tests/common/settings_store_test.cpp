@@ -64,7 +64,33 @@ TEST(IniSettingsStore, ChangesOneLineAndKeepsWhatTheCooperatingProgramWrote)
     ASSERT_TRUE(store.setValue("Tanvolet", "Velumo", "Yeni", "evet"));
     EXPECT_FALSE(store.setValue("Tanvolet", "Velumo", "Amfi", "1\n[Diger]"));
 
+    // Untouched lines keep their bytes, CRLF line ends included; new lines follow the file's line end.
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(file.readAll()),
-        "; Velumo ayarları\n[Velumo]\nAmfi=1\nCalaniKesme=2\nYeni=evet\n\n[Diger]\nX = a=b \n");
+        "; Velumo ayarları\r\n[Velumo]\r\nAmfi=1\r\nCalaniKesme=2\r\nYeni=evet\r\n\r\n[Diger]\r\nX = a=b "
+        "\r\n");
+}
+
+TEST(IniSettingsStore, MatchesNamesWithoutCaseAndKeepsBytesItDoesNotOwn)
+{
+    QTemporaryDir dir;
+    QFile file(dir.path() + "/Tanvolet.ini");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    // As Python's configparser writes it, next to a value in the Turkish Windows code page (\xFC is
+    // u-umlaut).
+    const QByteArray legacy = "GenelKlasor=C:\\M\xFCzik\\Zil\xFD";
+    file.write("\xEF\xBB\xBF[velumo]\namfi = 1\n" + legacy + "\n[seriport]\ncom1 = /dev/ttyUSB0\n");
+    file.close();
+
+    IniSettingsStore store(dir.path());
+    EXPECT_EQ(store.value("Tanvolet", "Velumo", "Amfi"), "1");
+    EXPECT_EQ(store.value("Tanvolet", "SeriPort", "COM1"), "/dev/ttyUSB0");
+    EXPECT_EQ(store.value("Tanvolet", "Velumo", "GenelKlasor"), "C:\\Müzik\\Zilı");
+    const QByteArray before = store.revision("Tanvolet");
+    ASSERT_TRUE(store.setValue("Tanvolet", "Velumo", "Amfi", "3"));
+    EXPECT_NE(store.revision("Tanvolet"), before);
+
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(
+        file.readAll(), "\xEF\xBB\xBF[velumo]\namfi=3\n" + legacy + "\n[seriport]\ncom1 = /dev/ttyUSB0\n");
 }

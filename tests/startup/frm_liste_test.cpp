@@ -34,6 +34,20 @@ using namespace tanvolet::test;
 
 namespace {
 
+// A serial link whose device is not there.
+class MissingPortLink final : public RelayLink
+{
+public:
+    bool prepare(int, QString* error) override
+    {
+        *error = "no such device";
+        return false;
+    }
+    bool send(bool) override { return false; }
+    QString reply() override { return {}; }
+    void close() override { }
+};
+
 struct WindowFixture
 {
     TestDataFolder folder;
@@ -47,6 +61,7 @@ struct WindowFixture
     SimulatedBoard board { clock };
     ScriptedMessageService messages;
     EmbeddedResources resources { folder.path() };
+    RelayLink* serialLink = &board;
     std::unique_ptr<frmListe> window;
 
     explicit WindowFixture(bool tray = true, const std::function<void(WindowFixture&)>& prepare = {})
@@ -56,7 +71,7 @@ struct WindowFixture
         if (prepare)
             prepare(*this);
         window = std::make_unique<frmListe>(MainServices { db, settings, processes, log, clock, messages,
-                                                resources, clock, player, board, board },
+                                                resources, clock, player, *serialLink, board },
             tray);
         window->Form_Load();
     }
@@ -361,7 +376,47 @@ TEST(frmListe, ClosingWithTheAmplifierOnWaitsForTheBoardToConfirmOff)
         EXPECT_EQ(ending.count(), boardAnswers ? 1 : 0);
         EXPECT_EQ(f.board.received(), boardAnswers ? "26" : "266666");
         EXPECT_EQ(f.messages.shown.size(), boardAnswers ? 0 : 1);
+        // A board that never confirmed "off": the program stays open and its schedule goes on.
+        if (!boardAnswers) {
+            EXPECT_TRUE(f.window->engine().TimerZamanKontrol().isActive());
+            EXPECT_FALSE(f.window->state().CikisBekliyor);
+        }
     }
+}
+
+TEST(frmListe, ClosingWhileAnOnIsStillInItsRetriesSwitchesItOffFirst)
+{
+    WindowFixture f(true, [](WindowFixture& w) {
+        ASSERT_TRUE(execSql(w.folder.databasePath(), "UPDATE TABLEAYARLAR SET OTOANFI = 1"));
+    });
+    // The board switches but answers late: the first read misses it, so "on" is not confirmed yet.
+    f.board.setBehaviour(SimulatedBoard::Behaviour::Late);
+    f.child<QPushButton>("AnfiyiAcDugmesi")->click();
+    f.clock.advance(300);
+    ASSERT_FALSE(f.window->state().AnfiAcik);
+    QSignalSpy ending(f.window.get(), &frmListe::programEnding);
+    f.board.setBehaviour(SimulatedBoard::Behaviour::Prompt);
+    EXPECT_FALSE(f.window->Form_Unload());
+    // The late "1" still waits in the board's buffer beside the "0": one retry later "off" is confirmed.
+    f.clock.advance(11000);
+    EXPECT_EQ(ending.count(), 1);
+    EXPECT_TRUE(f.board.received().endsWith("6"));
+}
+
+TEST(frmListe, AMissingSerialPortIsToldOnceTheScheduleRuns)
+{
+    MissingPortLink missing;
+    WindowFixture f(true, [&](WindowFixture& w) {
+        w.serialLink = &missing;
+        ASSERT_TRUE(execSql(w.folder.databasePath(), "UPDATE TABLEAYARLAR SET OTOANFI = 1, COMPORT = '2'"));
+    });
+    EXPECT_TRUE(f.messages.shown.isEmpty());
+    EXPECT_TRUE(f.window->engine().TimerZamanKontrol().isActive());
+    EXPECT_TRUE(f.log.contains("serial port COM3 missing: no such device"));
+    f.clock.advance(0);
+    ASSERT_EQ(f.messages.shown.size(), 2);
+    EXPECT_EQ(f.messages.shown[0].text, "Bilgisayarınızda Com 3 portu bulunmamaktadır!");
+    EXPECT_EQ(f.messages.shown[0].style, 16);
 }
 
 TEST(frmListe, ScheduleGoesOnAfterThePowerOffMinute)
