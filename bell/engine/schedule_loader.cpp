@@ -6,18 +6,23 @@ namespace tanvolet {
 
 void loadScheduleModels(Database& db, const ProfileCondition& condition, const QDate& day,
     ScheduleModels& models, const std::function<bool(const QString&)>& fileExists, bool createSpecialBellRows,
-    QStringList* failed)
+    QList<FailedStep>* failed)
 {
-    auto step = [&](const char* name, bool done) {
-        if (!done && failed)
-            failed->append(QString::fromLatin1(name));
+    // Each step reports its own error, never one left over from an earlier step.
+    auto step = [&](const char* name, const std::function<bool()>& load) {
+        db.clearLastError();
+        if (!load() && failed)
+            failed->append({ QString::fromLatin1(name), db.lastError() });
     };
-    step("lesson music", loadMusicList(db, condition, MusicKind::Lesson, models.ListeDers, fileExists));
+    step("lesson music",
+        [&] { return loadMusicList(db, condition, MusicKind::Lesson, models.ListeDers, fileExists); });
     const int weekday = day.dayOfWeek() - 1;
-    step("today's timetable", loadDayAtStart(db, condition, weekday, models.day, createSpecialBellRows));
-    step("break music", loadMusicList(db, condition, MusicKind::Break, models.ListeAra, fileExists));
-    step("settings", loadBellSettings(db, condition, models.settings, fileExists));
-    step("announcements", loadAnnouncements(db, condition, models.ListViewAnons, fileExists));
+    step("today's timetable",
+        [&] { return loadDayAtStart(db, condition, weekday, models.day, createSpecialBellRows); });
+    step("break music",
+        [&] { return loadMusicList(db, condition, MusicKind::Break, models.ListeAra, fileExists); });
+    step("settings", [&] { return loadBellSettings(db, condition, models.settings, fileExists); });
+    step("announcements", [&] { return loadAnnouncements(db, condition, models.ListViewAnons, fileExists); });
 }
 
 WorkList buildWorkList(
@@ -34,7 +39,7 @@ DaySchedule scheduleForDay(
     bool ok = false;
     const std::optional<QString> inForce = chooseProfileInForce(readProfiles(db, &ok), day);
     if (!ok)
-        schedule.failedSteps.append(QStringLiteral("profile in force"));
+        schedule.failedSteps.append({ QStringLiteral("profile in force"), db.lastError() });
     schedule.profile = inForce.value_or(QString());
     const ProfileCondition condition
         = inForce ? ProfileCondition::named(*inForce) : ProfileCondition::noProfile();

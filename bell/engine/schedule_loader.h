@@ -23,12 +23,19 @@ struct ScheduleModels
     QList<AnnouncementRow> ListViewAnons;
 };
 
+// A load step that failed, with its own error.
+struct FailedStep
+{
+    QString name;
+    QString error;
+};
+
 // Reads the models of a profile in the order of the main window's load (lesson music, the day, break music,
-// settings, announcements). A step that fails is skipped, its model left as it was, and its name added to
+// settings, announcements). A step that fails is skipped, its model left as it was, and it is added to
 // failed. createSpecialBellRows: whether the day load may create the profile's missing special-bell rows.
 void loadScheduleModels(Database& db, const ProfileCondition& condition, const QDate& day,
     ScheduleModels& models, const std::function<bool(const QString&)>& fileExists, bool createSpecialBellRows,
-    QStringList* failed);
+    QList<FailedStep>* failed);
 
 // The work list of those models for that day.
 WorkList buildWorkList(
@@ -41,7 +48,7 @@ struct DaySchedule
     QString profile; // empty when none is in force
     ScheduleModels models;
     WorkList workList;
-    QStringList failedSteps;
+    QList<FailedStep> failedSteps;
 };
 DaySchedule scheduleForDay(
     Database& db, const QDate& day, const std::function<bool(const QString&)>& fileExists);

@@ -45,6 +45,7 @@ void MainLoader::addStep(const QString& name, std::function<bool(MainState&)> st
 void MainLoader::runStep(const QString& name, const std::function<bool()>& step)
 {
     bool done = false;
+    m_db.clearLastError();
     try {
         done = step();
     } catch (const std::exception& error) {
@@ -52,8 +53,11 @@ void MainLoader::runStep(const QString& name, const std::function<bool()>& step)
             QStringLiteral("load step '%1' failed: %2").arg(name, QString::fromLocal8Bit(error.what())));
         return;
     }
-    if (!done)
-        m_log.write(QStringLiteral("load step '%1' skipped: %2").arg(name, m_db.lastError()));
+    if (!done) {
+        const QString error = m_db.lastError();
+        m_log.write(QStringLiteral("load step '%1' skipped: %2")
+                        .arg(name, error.isEmpty() ? QStringLiteral("failed") : error));
+    }
 }
 
 bool MainLoader::resetVelumoSignal()
@@ -127,10 +131,10 @@ void MainLoader::run(MainState& state)
         = state.DuzenKullanilanSQLicin.holdsName() ? profileCaption(state.DuzenSimdiki) : versionCaption();
     state.statusText = QString::fromUtf8(kMakerStatusText);
     const QDate today = m_clock.now().date();
-    QStringList failed;
+    QList<FailedStep> failed;
     loadScheduleModels(m_db, state.DuzenKullanilanSQLicin, today, state.models, m_fileExists, true, &failed);
-    for (const QString& step : std::as_const(failed))
-        runStep(step, [] { return false; });
+    for (const FailedStep& step : std::as_const(failed))
+        m_log.write(QStringLiteral("load step '%1' skipped: %2").arg(step.name, step.error));
     if (!state.models.day.invalidTimes.isEmpty())
         m_log.write(QStringLiteral("timetable cells that hold no time, taken as unset: %1")
                         .arg(state.models.day.invalidTimes.join(QStringLiteral(", "))));

@@ -18,8 +18,8 @@ int runPrintWorklist(const CommandLine& line)
         return 1;
     }
     const DaySchedule schedule = scheduleForDay(db, commandDay(line), isExistingFile);
-    for (const QString& step : schedule.failedSteps)
-        printError(QStringLiteral("load step '%1' skipped").arg(step));
+    for (const FailedStep& step : schedule.failedSteps)
+        printError(QStringLiteral("load step '%1' skipped: %2").arg(step.name, step.error));
     const QByteArray text = formatWorkList(schedule.workList).toUtf8();
     std::fwrite(text.constData(), 1, static_cast<size_t>(text.size()), stdout);
     return 0;

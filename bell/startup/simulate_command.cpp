@@ -32,8 +32,8 @@ int runSimulate(const CommandLine& line)
         return 2;
     }
     const DaySchedule schedule = scheduleForDay(db, day, isExistingFile);
-    for (const QString& step : std::as_const(schedule.failedSteps))
-        printError(QStringLiteral("load step '%1' skipped").arg(step));
+    for (const FailedStep& step : std::as_const(schedule.failedSteps))
+        printError(QStringLiteral("load step '%1' skipped: %2").arg(step.name, step.error));
 
     QTemporaryDir copies; // playable copies of protected files, removed at the end
     Simulation simulation(QDateTime(day, from), mediaDurationMs, true);

@@ -35,6 +35,7 @@ public:
     // Runs work in one transaction: committed when work returns true, rolled back otherwise.
     bool inTransaction(const std::function<bool()>& work);
     QString lastError() const { return m_lastError; }
+    void clearLastError() { m_lastError.clear(); }
 
     // The checks of open() without opening: empty when the file looks usable.
     static QString checkFile(const QString& filePath);

@@ -1,6 +1,9 @@
 #include "bell/store/schema_upgrade.h"
 
 #include "bell/store/database.h"
+#include "bell/store/schema.h"
+
+#include <algorithm>
 
 namespace tanvolet {
 
@@ -54,8 +57,44 @@ EnsureResult ensureColumn(Database& db, const UpgradeEntry& entry)
     return ok ? EnsureResult::ColumnAdded : EnsureResult::Failed;
 }
 
+QStringList tablesTheUpgradeCannotCreate()
+{
+    QStringList required;
+    for (const TableDef& table : deliveredSchema()) {
+        const bool complete
+            = std::all_of(table.columns.begin(), table.columns.end(), [&](const ColumnDef& c) {
+                  return std::any_of(upgradeEntries().begin(), upgradeEntries().end(),
+                      [&](const UpgradeEntry& e) { return e.table == table.name && e.column == c.name; });
+              });
+        if (!complete)
+            required.append(table.name);
+    }
+    return required;
+}
+
 bool upgradeSchema(Database& db, QString* error)
 {
+    // A file without the tables every installation has is not a schedule database (a foreign or stripped
+    // file): it is refused before anything is written to it.
+    QStringList missing;
+    for (const QString& table : tablesTheUpgradeCannotCreate()) {
+        bool ok = false;
+        const bool exists = tableExists(db, table, &ok);
+        if (!ok) {
+            if (error)
+                *error = db.lastError();
+            return false;
+        }
+        if (!exists)
+            missing.append(table);
+    }
+    if (!missing.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("Veritabanı dosyası bozuk veya geçerli bir veritabanı değil:\n%1\n"
+                                    "Eksik tablolar: %2")
+                         .arg(db.filePath(), missing.join(QStringLiteral(", ")));
+        return false;
+    }
     QString failedAt;
     const bool done = db.inTransaction([&] {
         for (const UpgradeEntry& entry : upgradeEntries()) {

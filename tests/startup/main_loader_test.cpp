@@ -121,7 +121,9 @@ TEST(MainLoader, ResetsAmplifierAndPlaybackStateOnEveryLoad)
 TEST(MainLoader, AFailingStepIsSkippedAndLoggedAndTheLoadCompletes)
 {
     LoaderFixture f;
-    ASSERT_TRUE(execSql(f.folder.databasePath(), "DROP TABLE TABLEGENEL"));
+    f.load(); // the first start claims every table for the main profile
+    f.log.lines.clear();
+    ASSERT_TRUE(execSql(f.folder.databasePath(), "DROP TABLE TABLEGENEL; DROP TABLE TABLELISTEDERS"));
     bool laterStepRan = false;
     MainLoader loader(f.db, f.settings, f.processes, f.log, f.clock);
     loader.addStep("later", [&](MainState&) { return laterStepRan = true; });
@@ -133,6 +135,11 @@ TEST(MainLoader, AFailingStepIsSkippedAndLoggedAndTheLoadCompletes)
     EXPECT_EQ(f.state.DuzenSimdiki, "Ana Düzen");
     EXPECT_EQ(f.state.institutionName, "ÖNCEKİ");
     EXPECT_TRUE(f.log.contains("load step 'institution name' skipped"));
+    // Each skipped step names its own error, not the load's last one.
+    const QStringList lesson = f.log.lines.filter("load step 'lesson music' skipped");
+    ASSERT_EQ(lesson.size(), 1);
+    EXPECT_TRUE(lesson[0].contains("TABLELISTEDERS")) << lesson[0].toStdString();
+    EXPECT_TRUE(f.log.lines.filter("load step 'institution name' skipped").value(0).contains("TABLEGENEL"));
     EXPECT_TRUE(f.log.contains("load step 'throws' failed: bozuk"));
 }
 

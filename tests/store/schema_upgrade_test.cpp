@@ -17,9 +17,17 @@ const char* const kOldSchema
       "INSERT INTO TABLEAYARLAR VALUES (1, 0, '/zil/ogrenci.wav', 1, 0, 'Ana Düzen');"
       "CREATE TABLE TABLEGENEL (OKULADI TEXT);"
       "INSERT INTO TABLEGENEL VALUES ('FEN LİSESİ');"
-      "CREATE TABLE TABLEDUZEN (DUZEN TEXT, DUZENBASLANGIC TEXT, DUZENBITIS TEXT, ANADUZEN TEXT);"
       "CREATE TABLE TABLESAATPZT (OGRN1 TEXT, BASLA1 TEXT, BITIR1 TEXT, SAATCHECK TEXT);"
       "INSERT INTO TABLESAATPZT VALUES ('08:30', '08:40', '09:20', '1110');"
+      "CREATE TABLE TABLESAATSALI (OGRN1 TEXT, SAATCHECK TEXT);"
+      "CREATE TABLE TABLESAATCRS (OGRN1 TEXT, SAATCHECK TEXT);"
+      "CREATE TABLE TABLESAATPRS (OGRN1 TEXT, SAATCHECK TEXT);"
+      "CREATE TABLE TABLESAATCUMA (OGRN1 TEXT, SAATCHECK TEXT);"
+      "CREATE TABLE TABLESAATCTESI (OGRN1 TEXT, SAATCHECK TEXT);"
+      "CREATE TABLE TABLESAATPAZAR (OGRN1 TEXT, SAATCHECK TEXT);"
+      "CREATE TABLE TABLELISTEARA (SARKIISIMARA TEXT, SARKIPATHARA TEXT);"
+      "CREATE TABLE TABLELISTEDERS (SARKIISIMDERS TEXT, SARKIPATHDERS TEXT);"
+      "CREATE TABLE TABLEOKUL (OKULADI TEXT);"
       "CREATE TABLE TABLEANONS (TARIH TEXT, SAAT TEXT, SUREC TEXT, SEVIYE TEXT, SES_DOSYASI TEXT)";
 
 QString columnsOf(const QString& db, const QString& table)
@@ -52,11 +60,10 @@ TEST(SchemaUpgrade, OldDatabaseGetsMissingTablesAndColumnsAndKeepsItsData)
     EXPECT_EQ(queryRows(path, "SELECT OKULADI, MUDURADI FROM TABLEGENEL"), QStringList { "FEN LİSESİ|" });
     EXPECT_EQ(queryRows(path, "SELECT OGRN1, SAATCHECK, OBASLA1, OBITIR24, OOGRN12, DUZEN FROM TABLESAATPZT"),
         QStringList { "08:30|1110||||" });
-    // Tables the upgrade creates get only the columns it knows of.
-    EXPECT_EQ(columnsOf(path, "TABLESAATSALI").count(','), 3 * 24 + 1 - 1);
     EXPECT_TRUE(columnsOf(path, "TABLEANONS").endsWith("DUZEN:TEXT:''"));
+    // The tables the upgrade can make whole are created (the profiles table here).
     EXPECT_EQ(columnsOf(path, "TABLEDUZEN"),
-        "DUZEN:TEXT:null,DUZENBASLANGIC:TEXT:null,DUZENBITIS:TEXT:null,ANADUZEN:TEXT:null");
+        "DUZEN:TEXT:'',DUZENBASLANGIC:TEXT:'',DUZENBITIS:TEXT:'',ANADUZEN:TEXT:''");
 
     // New rows read the empty text in the added columns.
     ASSERT_TRUE(execSql(path, "INSERT INTO TABLEAYARLAR (DERSTECAL) VALUES (0)"));
@@ -91,9 +98,8 @@ TEST(SchemaUpgrade, ReportsWhichStepFailedAndRollsBackEverything)
 {
     TestDataFolder folder(false);
     // A view of that name cannot be given a column: the upgrade must fail as a whole.
-    ASSERT_TRUE(execSql(folder.databasePath(),
-        "CREATE TABLE TABLEGENEL (OKULADI TEXT);"
-        "CREATE VIEW TABLEOZELZIL AS SELECT 1 AS X"));
+    ASSERT_TRUE(
+        execSql(folder.databasePath(), QString(kOldSchema) + ";CREATE VIEW TABLEOZELZIL AS SELECT 1 AS X"));
     const QString before = dumpDatabase(folder.databasePath());
     Database db(folder.databasePath());
     ASSERT_TRUE(db.open());
@@ -102,4 +108,34 @@ TEST(SchemaUpgrade, ReportsWhichStepFailedAndRollsBackEverything)
     EXPECT_TRUE(error.startsWith("Veritabanı güncellenemedi (TABLEOZELZIL.GUN)")) << error.toStdString();
     db.close();
     EXPECT_EQ(dumpDatabase(folder.databasePath()), before);
+}
+
+TEST(SchemaUpgrade, AForeignOrStrippedFileIsRefusedBeforeAnythingIsWritten)
+{
+    struct Case
+    {
+        const char* what;
+        QString sql;
+        QString missing;
+    };
+    const QList<Case> cases = {
+        { "a file of another program", "CREATE TABLE notes(a)", "TABLEAYARLAR" },
+        { "a schedule without its Sunday table", QString(kOldSchema) + "; DROP TABLE TABLESAATPAZAR",
+            "TABLESAATPAZAR" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestDataFolder folder(false);
+        const QString path = folder.databasePath();
+        ASSERT_TRUE(execSql(path, c.sql));
+        const QStringList before = queryRows(path, "SELECT name FROM sqlite_master ORDER BY name");
+        Database db(path);
+        ASSERT_TRUE(db.open());
+        QString error;
+        EXPECT_FALSE(upgradeSchema(db, &error));
+        EXPECT_TRUE(error.startsWith("Veritabanı dosyası bozuk")) << error.toStdString();
+        EXPECT_TRUE(error.contains(c.missing));
+        db.close();
+        EXPECT_EQ(queryRows(path, "SELECT name FROM sqlite_master ORDER BY name"), before);
+    }
 }
