@@ -46,7 +46,9 @@ void PlayerControl::MediaPlayerIleCal(const QString& path)
             m_hold->stop();
         QString copy;
         SiradakiDosya = DosyaSifresiCoz(path, copy, m_workFolder);
-        if (SiradakiDosya.isEmpty())
+        if (SiradakiDosya.isEmpty() && m_workFolder.isEmpty())
+            m_log.write(QStringLiteral("no private work folder: protected file not played: %1").arg(path));
+        else if (SiradakiDosya.isEmpty())
             m_log.write(QStringLiteral("protected file not readable: %1").arg(path));
         else
             m_log.write(QStringLiteral("protected file %1 plays as %2").arg(path, SiradakiDosya));

@@ -115,8 +115,12 @@ QString protectedName(const QString& plainName)
 
 QString DosyaSifresiCoz(const QString& protectedPath, QString& copyPath, const QString& workFolder)
 {
-    if (copyPath.isEmpty())
+    if (copyPath.isEmpty()) {
+        // Never outside a private folder: a decoded copy in the current folder could be read by anyone.
+        if (workFolder.isEmpty())
+            return {};
         copyPath = QDir(workFolder).filePath(playableCopyName(QFileInfo(protectedPath).fileName()));
+    }
     if (QFileInfo::exists(copyPath))
         return copyPath;
     QFile source(protectedPath);

@@ -24,7 +24,8 @@ QString playableCopyName(const QString& protectedName);
 QString protectedName(const QString& plainName);
 
 // Returns the path of the playable copy of the protected file, or an empty text when the file cannot be
-// read (missing, empty, unreadable). An existing copy of that name is reused unchanged. copyPath: when
+// read (missing, empty, unreadable), or when copyPath and workFolder are both empty (a copy is never made
+// outside a private folder). An existing copy of that name is reused unchanged. copyPath: when
 // empty on entry, set to workFolder + the copy name; else used as it is. The copy is written whole or not
 // at all (a failed write is ignored, the path is returned all the same).
 QString DosyaSifresiCoz(const QString& protectedPath, QString& copyPath, const QString& workFolder);

@@ -114,7 +114,15 @@ bool readSpecialBells(
 
 bool createSpecialBellRows(Database& db, const QString& profile)
 {
-    return db.inTransaction([&] {
+    return db.inImmediateTransaction([&] {
+        // Checked again under the write lock: another program may have made them meanwhile.
+        bool have = false;
+        QSqlQuery existing = db.run(
+            QStringLiteral("SELECT 1 FROM TABLEOZELZIL WHERE DUZEN = ? LIMIT 1"), { profile }, &have);
+        if (!have)
+            return false;
+        if (existing.next())
+            return true;
         for (const QString& code : dayCodes()) {
             for (int n = 1; n <= kSlotCount; ++n) {
                 bool ok = false;

@@ -9,6 +9,13 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QThread>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace tanvolet {
 
@@ -24,23 +31,108 @@ QString checkDataFolder(const QString& folder)
     return {};
 }
 
+namespace {
+
+// A backup that is whole: the SQLite header, no journal left beside it, and a clean quick check.
+bool backupIsHealthy(const QString& path)
+{
+    if (!QFileInfo(path).isFile())
+        return false;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.read(16) != QByteArray("SQLite format 3\0", 16))
+        return false;
+    file.close();
+    if (QFileInfo::exists(path + QStringLiteral("-journal")))
+        return false;
+    const QString name = QStringLiteral("tanvolet-backup-check");
+    bool healthy = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (db.open()) {
+            QSqlQuery check(db);
+            healthy = check.exec(QStringLiteral("PRAGMA quick_check")) && check.next()
+                && check.value(0).toString() == QLatin1String("ok");
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return healthy;
+}
+
+bool syncPath(const QString& path, int flags)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), flags | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+// Written under a temporary name, synced, then renamed: a kill or a power cut leaves either no backup or a
+// whole one, never a partial file that would count as the backup forever.
+bool writeBackup(Database& db, const QString& backup, QString* error)
+{
+    const QString partial = backup + QStringLiteral(".partial");
+    for (const QString& leftover : { partial, partial + QStringLiteral("-journal") })
+        QFile::remove(leftover);
+    bool ok = false;
+    db.run(QStringLiteral("VACUUM INTO ?"), { partial }, &ok);
+    if (!ok) {
+        *error = db.lastError();
+        QFile::remove(partial);
+        return false;
+    }
+    if (!syncPath(partial, O_RDONLY)
+        || ::rename(QFile::encodeName(partial).constData(), QFile::encodeName(backup).constData()) != 0) {
+        *error = QString::fromLocal8Bit(std::strerror(errno));
+        QFile::remove(partial);
+        return false;
+    }
+    syncPath(QFileInfo(backup).absolutePath(), O_RDONLY | O_DIRECTORY);
+    return true;
+}
+
+} // namespace
+
 bool prepareDatabase(Database& db, const QString& dataFolder, EventLog& log, QString* error)
 {
-    if (!db.open(error))
-        return false;
-    if (!upgradeSchema(db, error))
-        return false;
+    // A file merely held by another program is waited for a little before the start gives up.
+    constexpr int kAttempts = 3;
+    for (int attempt = 1;; ++attempt) {
+        QString problem;
+        if (db.open(&problem) && upgradeSchema(db, &problem))
+            break;
+        const bool busy = db.lastErrorWasBusy();
+        db.close();
+        if (!busy || attempt == kAttempts) {
+            if (error)
+                *error = problem;
+            return false;
+        }
+        log.write(QStringLiteral("database in use by another program; trying again (%1 of %2)")
+                      .arg(attempt)
+                      .arg(kAttempts));
+        QThread::sleep(2);
+    }
 
     const QDir backupFolder(QDir(dataFolder).filePath(QString::fromLatin1(kBackupFolderName)));
     const QString backup = backupFolder.filePath(QString::fromLatin1(kDatabaseFileName));
-    if (!QFileInfo::exists(backup)) {
-        bool ok = QDir().mkpath(backupFolder.path());
-        // VACUUM INTO writes a consistent copy through SQLite itself.
-        if (ok)
-            db.run(QStringLiteral("VACUUM INTO ?"), { backup }, &ok);
-        log.write(ok ? QStringLiteral("database backup written: %1").arg(backup)
-                     : QStringLiteral("database backup failed: %1 (%2)").arg(backup, db.lastError()));
+    const bool exists = QFileInfo::exists(backup);
+    if (exists && backupIsHealthy(backup))
+        return true;
+    if (exists) {
+        log.write(
+            QStringLiteral("database backup is damaged or incomplete; writing it again: %1").arg(backup));
+        QFile::remove(backup);
+        QFile::remove(backup + QStringLiteral("-journal"));
     }
+    QString reason;
+    const bool written = QDir().mkpath(backupFolder.path()) && writeBackup(db, backup, &reason);
+    log.write(written ? QStringLiteral("database backup written: %1").arg(backup)
+                      : QStringLiteral("database backup failed: %1 (%2)").arg(backup, reason));
     return true;
 }
 

@@ -21,6 +21,9 @@ const QString kMissing
 const QString kUnreadable = QStringLiteral("Veritabanı dosyası okunamıyor:\n%1");
 const QString kDamaged = QStringLiteral("Veritabanı dosyası bozuk veya geçerli bir veritabanı değil:\n%1");
 const QString kReadOnly = QStringLiteral("Veritabanı dosyasına yazılamıyor (salt okunur):\n%1");
+const QString kInUse
+    = QStringLiteral("Veritabanı dosyası şu anda başka bir program tarafından kullanılıyor:\n%1\n\n"
+                     "O program kapandığında Tanvolet'i yeniden başlatın.");
 
 } // namespace
 
@@ -80,6 +83,9 @@ bool Database::open(QString* error)
 
     bool ok = false;
     QSqlQuery check = run(QStringLiteral("PRAGMA quick_check"), {}, &ok);
+    // A file another program holds locked is not damaged: say so, so that nobody replaces a good file.
+    if (!ok && lastErrorWasBusy())
+        return fail(kInUse.arg(m_filePath));
     if (!ok || !check.next() || check.value(0).toString() != QLatin1String("ok"))
         return fail(kDamaged.arg(m_filePath));
     // A power cut must not leave half a save behind.
@@ -118,11 +124,37 @@ QSqlQuery Database::run(const QString& sql, const QVariantList& values, bool* ok
             query.addBindValue(value);
         done = query.exec();
     }
-    if (!done)
+    if (!done) {
         m_lastError = query.lastError().text();
+        m_lastNativeCode = query.lastError().nativeErrorCode();
+    }
     if (ok)
         *ok = done;
     return query;
+}
+
+QString Database::inUseMessage() const
+{
+    return kInUse.arg(m_filePath);
+}
+
+bool Database::inImmediateTransaction(const std::function<bool()>& work)
+{
+    // BEGIN IMMEDIATE takes the write lock first: a second process waits here (busy timeout) and then sees
+    // what the first one committed, instead of both reading "nothing yet" and both writing.
+    bool ok = false;
+    run(QStringLiteral("BEGIN IMMEDIATE"), {}, &ok);
+    if (!ok)
+        return false;
+    if (work()) {
+        run(QStringLiteral("COMMIT"), {}, &ok);
+        if (ok)
+            return true;
+    }
+    const QString error = m_lastError;
+    run(QStringLiteral("ROLLBACK"));
+    m_lastError = error;
+    return false;
 }
 
 bool Database::inTransaction(const std::function<bool()>& work)

@@ -35,7 +35,21 @@ public:
     // Runs work in one transaction: committed when work returns true, rolled back otherwise.
     bool inTransaction(const std::function<bool()>& work);
     QString lastError() const { return m_lastError; }
-    void clearLastError() { m_lastError.clear(); }
+    void clearLastError()
+    {
+        m_lastError.clear();
+        m_lastNativeCode.clear();
+    }
+    // The last failure came from another connection holding the file (busy or locked).
+    bool lastErrorWasBusy() const
+    {
+        return m_lastNativeCode == QLatin1String("5") || m_lastNativeCode == QLatin1String("6");
+    }
+    // The Turkish message for a file that another program holds.
+    QString inUseMessage() const;
+    // As inTransaction, but takes the write lock at its start (for check-then-write work that another
+    // process may run at the same moment).
+    bool inImmediateTransaction(const std::function<bool()>& work);
 
     // The checks of open() without opening: empty when the file looks usable.
     static QString checkFile(const QString& filePath);
@@ -44,6 +58,7 @@ private:
     QString m_filePath;
     QString m_connectionName;
     mutable QString m_lastError;
+    mutable QString m_lastNativeCode;
 };
 
 } // namespace tanvolet

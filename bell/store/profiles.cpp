@@ -71,14 +71,18 @@ std::optional<QString> chooseProfileInForce(const QList<ProfileRow>& profiles, c
 bool createMainProfileOnFirstStart(Database& db, bool* created)
 {
     *created = false;
-    bool ok = false;
-    QSqlQuery count = db.run(QStringLiteral("SELECT COUNT(*) FROM TABLEDUZEN"), {}, &ok);
-    if (!ok || !count.next())
-        return false;
-    if (count.value(0).toLongLong() > 0)
-        return true;
     const QString name = QString::fromUtf8(kMainProfileName);
-    const bool done = db.inTransaction([&] {
+    bool claimed = false;
+    // The check and the claim are one write transaction: a second program starting at the same moment
+    // waits, then finds the profile and claims nothing.
+    const bool done = db.inImmediateTransaction([&] {
+        bool ok = false;
+        QSqlQuery count = db.run(QStringLiteral("SELECT COUNT(*) FROM TABLEDUZEN"), {}, &ok);
+        if (!ok || !count.next())
+            return false;
+        if (count.value(0).toLongLong() > 0)
+            return true;
+        claimed = true;
         bool step = false;
         db.run(QStringLiteral(
                    "INSERT INTO TABLEDUZEN (DUZEN,DUZENBASLANGIC,DUZENBITIS,ANADUZEN) VALUES (?,?,?,?)"),
@@ -92,7 +96,7 @@ bool createMainProfileOnFirstStart(Database& db, bool* created)
         }
         return step;
     });
-    *created = done;
+    *created = done && claimed;
     return done;
 }
 

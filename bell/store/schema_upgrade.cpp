@@ -106,8 +106,9 @@ bool upgradeSchema(Database& db, QString* error)
         return true;
     });
     if (!done && error) {
-        *error = QStringLiteral("Veritabanı güncellenemedi (%1):\n%2\n%3")
-                     .arg(failedAt, db.filePath(), db.lastError());
+        *error = db.lastErrorWasBusy() ? db.inUseMessage()
+                                       : QStringLiteral("Veritabanı güncellenemedi (%1):\n%2\n%3")
+                                             .arg(failedAt, db.filePath(), db.lastError());
     }
     return done;
 }

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cstdlib>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -37,17 +38,19 @@ QString ensureWorkFolder(const QProcessEnvironment& env)
     }
     const QString folder = QDir(base).filePath(name);
     const QByteArray native = QFile::encodeName(folder);
-    if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
-        return {};
+    const bool made = ::mkdir(native.constData(), 0700) == 0 || errno == EEXIST;
     // Refuse a folder that someone else made for us in a shared temp dir.
     struct stat info
     {
     };
-    if (::lstat(native.constData(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::getuid())
-        return {};
-    if ((info.st_mode & 0777) != 0700 && ::chmod(native.constData(), 0700) != 0)
-        return {};
-    return folder;
+    if (made && ::lstat(native.constData(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::getuid()
+        && ((info.st_mode & 0777) == 0700 || ::chmod(native.constData(), 0700) == 0))
+        return folder;
+    // The name is taken (a plain file, someone else's folder): a fresh private folder of a unique name.
+    QByteArray pattern = QFile::encodeName(QDir(base).filePath(name + QStringLiteral("-XXXXXX")));
+    if (::mkdtemp(pattern.data()))
+        return QFile::decodeName(pattern);
+    return {};
 }
 
 int removeFilesIn(const QString& folder)

@@ -1,3 +1,4 @@
+#include "bell/audio/protected_files.h"
 #include "bell/startup/command_line.h"
 #include "bell/startup/turkish_text.h"
 #include "common/platform/data_paths.h"
@@ -78,4 +79,39 @@ TEST(WorkFolder, IsPrivateAndReusedAndItsFilesCanBeRemoved)
     QDir(folder).mkdir("alt");
     EXPECT_EQ(removeFilesIn(folder), 2);
     EXPECT_EQ(QDir(folder).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList { "alt" });
+}
+
+TEST(WorkFolder, ATakenNameGivesAnotherPrivateFolderAndNoCopyIsEverMadeOutsideOne)
+{
+    QTemporaryDir runtime;
+    QProcessEnvironment env;
+    env.insert("XDG_RUNTIME_DIR", runtime.path());
+    QFile plain(runtime.filePath("tanvolet-work"));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly)); // the name is taken by a plain file
+    plain.close();
+    const QString folder = ensureWorkFolder(env);
+    ASSERT_TRUE(folder.startsWith(runtime.filePath("tanvolet-work-"))) << folder.toStdString();
+    struct stat info
+    {
+    };
+    ASSERT_EQ(::stat(QFile::encodeName(folder).constData(), &info), 0);
+    EXPECT_TRUE(S_ISDIR(info.st_mode));
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+
+    // Without a private folder a protected file is not decoded at all (never into the current folder).
+    QTemporaryDir files;
+    QFile sound(files.filePath("zil.wav"));
+    ASSERT_TRUE(sound.open(QIODevice::WriteOnly));
+    sound.write("RIFF sound");
+    sound.close();
+    QString error;
+    const QString hidden = protectFile(sound.fileName(), &error);
+    ASSERT_FALSE(hidden.isEmpty()) << error.toStdString();
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(files.path());
+    QFile::remove(files.filePath("zil.wav"));
+    QString copy;
+    EXPECT_EQ(DosyaSifresiCoz(hidden, copy, QString()), "");
+    EXPECT_FALSE(QFile::exists(files.filePath("zil.wav")));
+    QDir::setCurrent(before);
 }

@@ -7,6 +7,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -170,4 +172,28 @@ TEST(Database, TransactionRollsBackEveryStatementWhenOneFails)
     });
     EXPECT_FALSE(done);
     EXPECT_EQ(queryRows(folder.databasePath(), "SELECT COUNT(*) FROM TABLELISTEARA"), QStringList { "0" });
+}
+
+TEST(Database, AFileHeldByAnotherProgramIsReportedInUseNotDamaged)
+{
+    TestDataFolder folder;
+    QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "other-program");
+    other.setDatabaseName(folder.databasePath());
+    ASSERT_TRUE(other.open());
+    QSqlQuery hold(other);
+    ASSERT_TRUE(hold.exec("BEGIN EXCLUSIVE"));
+    ASSERT_TRUE(hold.exec("INSERT INTO TABLEOKUL (OKULADI) VALUES ('X')"));
+
+    Database db(folder.databasePath());
+    QString error;
+    EXPECT_FALSE(db.open(&error)); // after the 5 s busy wait
+    EXPECT_TRUE(error.contains("başka bir program tarafından kullanılıyor")) << error.toStdString();
+    EXPECT_FALSE(error.contains("bozuk"));
+
+    ASSERT_TRUE(hold.exec("ROLLBACK"));
+    hold.finish();
+    other.close();
+    other = QSqlDatabase();
+    QSqlDatabase::removeDatabase("other-program");
+    EXPECT_TRUE(db.open(&error)) << error.toStdString();
 }

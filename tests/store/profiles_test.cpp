@@ -1,3 +1,4 @@
+#include "bell/engine/day_timetable.h"
 #include "bell/store/database.h"
 #include "bell/store/profiles.h"
 #include "bell/store/schema.h"
@@ -5,6 +6,8 @@
 #include "tests/support/test_database.h"
 
 #include <gtest/gtest.h>
+#include <latch>
+#include <thread>
 
 using namespace tanvolet;
 using namespace tanvolet::test;
@@ -125,4 +128,31 @@ TEST(ProfileCondition, BindsTheNameAndSelectsRowsWithoutProfileOtherwise)
     EXPECT_EQ(names(ProfileCondition::named("O'Brien")), QStringList { "b" });
     EXPECT_EQ(names(ProfileCondition::named("Öğretmenler Günü")), QStringList { "a" });
     EXPECT_EQ(names(ProfileCondition::noProfile()), (QStringList { "c", "d" }));
+}
+
+TEST(FirstStart, TwoProgramsStartingTogetherClaimTheMainProfileAndItsSpecialBellsOnce)
+{
+    for (int round = 0; round < 10; ++round) {
+        SCOPED_TRACE(round);
+        TestDataFolder folder; // the delivered database
+        std::latch go(2);
+        auto start = [&] {
+            Database db(folder.databasePath());
+            if (!db.open())
+                return;
+            go.arrive_and_wait();
+            bool created = false;
+            if (createMainProfileOnFirstStart(db, &created)) {
+                DayTimetable day;
+                loadDayAtStart(db, ProfileCondition::named(QString::fromUtf8(kMainProfileName)), 0, day);
+            }
+        };
+        std::thread first(start);
+        std::thread second(start);
+        first.join();
+        second.join();
+        EXPECT_EQ(queryRows(folder.databasePath(), "SELECT COUNT(*) FROM TABLEDUZEN"), QStringList { "1" });
+        EXPECT_EQ(
+            queryRows(folder.databasePath(), "SELECT COUNT(*) FROM TABLEOZELZIL"), QStringList { "168" });
+    }
 }
