@@ -100,10 +100,28 @@ int runBellProgram(const CommandLine& line)
     EventLog log(QDir(folder).filePath(QString::fromLatin1(kLogFolderName)), clock, true);
 
     SingleInstance instance(folder);
-    if (!line.allowPrevInstance && !instance.acquire()) {
-        instance.askRunningToShow();
-        return 0;
+    if (line.allowPrevInstance) {
+        instance.acquireWhenFree();
+        if (!instance.holdsLock())
+            log.write(QStringLiteral("another bell program runs on this data folder; started beside it"));
+    } else {
+        switch (instance.claim()) {
+        case SingleInstance::Claim::Acquired:
+            break;
+        case SingleInstance::Claim::RunningAsked:
+            // The running program shows its window; this start ends silently.
+            return 0;
+        case SingleInstance::Claim::Unreachable:
+            log.write(
+                QStringLiteral("start stopped: the lock is held and the running program does not answer"));
+            return failStart(QStringLiteral("Bu veri klasöründe başka bir zil programı çalışıyor, ancak ona "
+                                            "ulaşılamadı:\n%1\n\nÇalışan programı kapatıp yeniden deneyin.")
+                                 .arg(folder));
+        }
     }
+    if (instance.holdsLock() && !instance.previousHolder().isEmpty())
+        log.write(QStringLiteral("lock left by an earlier run taken over (%1)")
+                      .arg(QString::fromUtf8(instance.previousHolder())));
 
     Database db(QDir(folder).filePath(QString::fromLatin1(kDatabaseFileName)));
     QString error;

@@ -418,6 +418,7 @@ void frmListe::onGizle()
 
 void frmListe::showFromOutside()
 {
+    m_services.log.write(QStringLiteral("a second start asked for the window"));
     setWindowState(windowState() & ~Qt::WindowMinimized);
     show();
     raise();

@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 
 using namespace tanvolet::test;
 
@@ -237,4 +238,90 @@ TEST(Program, RingsADueBellBetweenAmplifierOnAndOff)
         QStringList({ "item 2 " + minute + " Öğrenci Zili", "amp on", "amp confirmed on",
             "play OgrenciZili.wav", "amp off", "amp confirmed off" }));
     EXPECT_EQ(board.received, "26");
+}
+
+namespace {
+
+// A bell program started on data and read until it logged its start (or ended).
+struct RunningProgram
+{
+    QProcess process;
+    QString log;
+
+    bool start(const QStringList& arguments, const QString& home)
+    {
+        process.setProcessEnvironment(programEnvironment(home));
+        process.setReadChannel(QProcess::StandardError);
+        process.start(TANVOLET_BINARY, arguments);
+        return waitFor("started:");
+    }
+    bool waitFor(const QString& text, int ms = 30000)
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (!log.contains(text) && waited.elapsed() < ms && process.state() != QProcess::NotRunning) {
+            process.waitForReadyRead(200);
+            log += QString::fromUtf8(process.readAllStandardError());
+        }
+        log += QString::fromUtf8(process.readAllStandardError());
+        return log.contains(text);
+    }
+    ~RunningProgram()
+    {
+        process.terminate();
+        process.waitForFinished(10000);
+    }
+};
+
+} // namespace
+
+TEST(Program, ALeftoverLockNeverSilencesAStartAndTwoProgramsNeverShareAFolder)
+{
+    QTemporaryDir home;
+    const QString data = home.filePath("veri");
+    ASSERT_EQ(runToEnd({ "--data-dir", data, "--create-database" }, home.path()).exitCode, 0);
+    const QString lock = QDir(data).filePath("tanvolet.lock");
+
+    // A lock emptied by a power cut, and one that came with a folder restored from another machine.
+    for (const QByteArray& leftover : { QByteArray(), QByteArray("4242 eski-bilgisayar\n") }) {
+        SCOPED_TRACE(leftover.toStdString());
+        QFile file(lock);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(leftover);
+        file.close();
+        RunningProgram program;
+        EXPECT_TRUE(program.start({ "--data-dir", data }, home.path())) << program.log.toStdString();
+        EXPECT_EQ(program.log.contains("eski-bilgisayar"), !leftover.isEmpty());
+    }
+
+    // A running program is found through another spelling of its folder and with its lock file deleted;
+    // one started with AllowPrevInstance is found as well.
+    const QString link = home.filePath("baglanti");
+    ASSERT_TRUE(QFile::link(data, link));
+    for (const QString& word : { QString(), QString("AllowPrevInstance") }) {
+        SCOPED_TRACE(word.toStdString());
+        RunningProgram first;
+        QStringList arguments { "--data-dir", data };
+        if (!word.isEmpty())
+            arguments.append(word);
+        ASSERT_TRUE(first.start(arguments, home.path())) << first.log.toStdString();
+        for (const QString& folder : { link, data }) {
+            if (folder == data)
+                QFile::remove(lock);
+            const ProgramRun second = runToEnd({ "--data-dir", folder }, home.path());
+            EXPECT_EQ(second.exitCode, 0) << second.err.toStdString();
+            EXPECT_FALSE(second.err.contains("started:"));
+        }
+        EXPECT_TRUE(first.waitFor("a second start asked for the window"));
+        EXPECT_EQ(first.log.count("a second start asked for the window"), 2);
+        EXPECT_EQ(first.process.state(), QProcess::Running);
+    }
+
+    // The lock is held by something that does not answer: said in Turkish, exit 1.
+    QFile held(lock);
+    ASSERT_TRUE(held.open(QIODevice::ReadWrite));
+    ASSERT_EQ(::flock(held.handle(), LOCK_EX | LOCK_NB), 0);
+    const ProgramRun blocked = runToEnd({ "--data-dir", data }, home.path());
+    EXPECT_EQ(blocked.exitCode, 1);
+    EXPECT_TRUE(blocked.err.contains("başka bir zil programı çalışıyor")) << blocked.err.toStdString();
 }
