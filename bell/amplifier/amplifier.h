@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 namespace tanvolet {
 
 // Who hears the relay board's answers: the bell engine.
@@ -7,7 +9,7 @@ class AmplifierListener
 {
 public:
     virtual ~AmplifierListener() = default;
-    // The board confirmed the switch; MainState::AnfiAcik already holds the new state.
+    // The board confirmed the switch; isOn() already tells the new state.
     virtual void amplifierConfirmed(bool on) = 0;
     // After a confirmation (and the settling wait after "on"): what waited for that state goes on.
     virtual void amplifierReady(bool on) = 0;
@@ -32,6 +34,14 @@ public:
     virtual void AnfiyiKapatDugmesi() = 0;
     // Closes the link to the board (the program ends).
     virtual void closeLink() = 0;
+    // The board confirmed "on" (and no "off" since).
+    virtual bool isOn() const = 0;
+    // Switched on by the button (or the other program, or an announcement command): automatic "off"s leave
+    // it on.
+    virtual bool switchedOnByHand() const = 0;
+    // The program is closing and ends once the board confirms "off".
+    virtual bool exitPending() const = 0;
+    virtual void setExitPending(bool pending) = 0;
 
 protected:
     AmplifierListener* listener() const { return m_listener; }

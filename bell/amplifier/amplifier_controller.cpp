@@ -2,10 +2,8 @@
 
 #include "bell/amplifier/relay_link.h"
 #include "bell/amplifier/serial_relay_link.h"
-#include "bell/engine/bell_settings.h"
-#include "bell/startup/main_state.h"
-#include "bell/windows/message_service.h"
 #include "common/platform/event_log.h"
+#include "common/platform/message_service.h"
 #include "common/platform/timer.h"
 
 #include <utility>
@@ -21,13 +19,14 @@ const QString kByButton = QStringLiteral("AcDugmesi");
 
 int amplifierSettleSeconds(int index)
 {
-    return bellDurationSeconds(index);
+    // "0" to "10", then "15", "20", "30", "40", "50"; a stored value outside the list is "0".
+    static const int seconds[] = { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 15, 20, 30, 40, 50 };
+    return index >= 0 && index < 16 ? seconds[index] : 0;
 }
 
-AmplifierController::AmplifierController(MainState& state, TimerFactory& timers, EventLog& log,
-    MessageService& messages, RelayLink& serial, RelayLink& usb)
-    : m_state(state)
-    , m_log(log)
+AmplifierController::AmplifierController(
+    TimerFactory& timers, EventLog& log, MessageService& messages, RelayLink& serial, RelayLink& usb)
+    : m_log(log)
     , m_messages(messages)
     , m_serial(serial)
     , m_usb(usb)
@@ -60,7 +59,7 @@ AmplifierController::~AmplifierController() = default;
 
 bool AmplifierController::usbChosen() const
 {
-    return m_state.models.settings.cmbComPort == kUsbPortIndex;
+    return m_settings.portIndex == kUsbPortIndex;
 }
 
 RelayLink& AmplifierController::link()
@@ -70,7 +69,7 @@ RelayLink& AmplifierController::link()
 
 void AmplifierController::setStatus(const QString& text)
 {
-    m_state.statusText = text;
+    m_statusText = text;
     Q_EMIT statusChanged(text);
 }
 
@@ -83,20 +82,20 @@ void AmplifierController::setButtons(bool ac, bool kapat)
 
 void AmplifierController::AnfiyiAcDugmesi()
 {
-    m_state.AmfiyiAcan = kByButton;
+    m_openedBy = kByButton;
     request(true);
 }
 
 void AmplifierController::AnfiyiKapatDugmesi()
 {
-    m_state.AmfiyiAcan.clear();
+    m_openedBy.clear();
     request(false);
 }
 
 void AmplifierController::request(bool on)
 {
     setStatus(on ? QStringLiteral("Amfi Açılıyor...") : QStringLiteral("Amfi Kapanıyor..."));
-    m_state.AmfiIstenen = on;
+    m_requested = on;
     m_log.write(on ? QStringLiteral("amp on") : QStringLiteral("amp off"));
     // A new request replaces one still waiting for its answer or its retry.
     m_retry->stop();
@@ -114,24 +113,23 @@ void AmplifierController::request(bool on)
 void AmplifierController::onConfirmRead()
 {
     m_confirm->stop();
-    m_state.AmfiCevabi = link().reply();
-    if ((m_state.AmfiIstenen && m_state.AmfiCevabi == QLatin1String("1"))
-        || (!m_state.AmfiIstenen && m_state.AmfiCevabi == QLatin1String("0"))) {
-        confirmed(m_state.AmfiIstenen);
+    m_reply = link().reply();
+    if ((m_requested && m_reply == QLatin1String("1")) || (!m_requested && m_reply == QLatin1String("0"))) {
+        confirmed(m_requested);
         return;
     }
-    ++m_state.AmfiDenemeSayisi;
+    ++m_failures;
     m_log.write(QStringLiteral("amp not confirmed: reply '%1', attempt %2 of %3")
-                    .arg(m_state.AmfiCevabi)
-                    .arg(m_state.AmfiDenemeSayisi)
+                    .arg(m_reply)
+                    .arg(m_failures)
                     .arg(kAttempts));
-    if (m_state.AmfiDenemeSayisi >= kAttempts) {
-        m_state.AmfiDenemeSayisi = 0;
+    if (m_failures >= kAttempts) {
+        m_failures = 0;
         m_log.write(QStringLiteral("amp request dropped after %1 failed confirmations").arg(kAttempts));
         setStatus(QStringLiteral("Amfi Açma/Kapamada Problem!"));
         // The schedule learns it first: the message may wait for a click.
         if (listener())
-            listener()->amplifierRequestDropped(m_state.AmfiIstenen);
+            listener()->amplifierRequestDropped(m_requested);
         m_messages.Mesaj(
             QStringLiteral("Bilgisayar ile Amfi Kontrol Devresi arasında bir iletişim problemi var!\n"
                            "Lütfen bağlantıları ve Amfi Kontrol Devresine elektrik gelip gelmediğini "
@@ -147,18 +145,18 @@ void AmplifierController::onRetry()
     m_retry->stop();
     setStatus(QStringLiteral("Tekrar Deniyor..."));
     m_log.write(QStringLiteral("amp retry"));
-    request(m_state.AmfiIstenen);
+    request(m_requested);
 }
 
 void AmplifierController::confirmed(bool on)
 {
-    m_state.AnfiAcik = on;
-    m_state.AmfiDenemeSayisi = 0;
+    m_on = on;
+    m_failures = 0;
     setButtons(!on, on);
     m_log.write(on ? QStringLiteral("amp confirmed on") : QStringLiteral("amp confirmed off"));
     if (listener())
         listener()->amplifierConfirmed(on);
-    const int settle = on ? amplifierSettleSeconds(m_state.models.settings.cmbAmfiBekleme) : 0;
+    const int settle = on ? amplifierSettleSeconds(m_settings.settleIndex) : 0;
     if (settle > 0) {
         m_settle->start(settle * 1000);
         return;
@@ -174,8 +172,8 @@ bool AmplifierController::requestInProgress() const
 
 void AmplifierController::prepare()
 {
-    const BellSettings& s = m_state.models.settings;
-    if (!s.chkOtoAnfi) {
+    const AmplifierSettings& s = m_settings;
+    if (!s.automatic) {
         setButtons(false, false);
         return;
     }
@@ -184,17 +182,25 @@ void AmplifierController::prepare()
         // The messages are shown after the load has put the schedule in step: a message waiting for a
         // click must not hold the bells back.
         QString error;
-        for (int number = s.cmbComPort + 1; !m_serial.prepare(number, &error); number = 1) {
+        for (int number = s.portIndex + 1; !m_serial.prepare(number, &error); number = 1) {
             m_log.write(QStringLiteral("serial port COM%1 missing: %2").arg(number).arg(error));
             m_notices.append(QStringLiteral("Bilgisayarınızda Com %1 portu bulunmamaktadır!").arg(number));
             if (number == 1)
                 break;
-            m_state.models.settings.cmbComPort = 0;
+            m_settings.portIndex = 0;
         }
         if (!m_notices.isEmpty())
             m_notice->start();
     }
-    setButtons(!m_state.AnfiAcik, m_state.AnfiAcik);
+    setButtons(!m_on, m_on);
+}
+
+void AmplifierController::resetState()
+{
+    m_on = false;
+    m_exitPending = false;
+    m_openedBy.clear();
+    m_failures = 0;
 }
 
 void AmplifierController::closeLink()

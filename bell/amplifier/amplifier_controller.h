@@ -13,7 +13,14 @@ class MessageService;
 class RelayLink;
 class Timer;
 class TimerFactory;
-struct MainState;
+
+// The three settings the amplifier control works with.
+struct AmplifierSettings
+{
+    bool automatic = false; // automatic switching (also enables the two buttons)
+    int portIndex = 0; // "COM1" ... "COM20" (0 to 19), "USB" (20)
+    int settleIndex = 0; // of the settling-time list: "0" to "10", "15" ... "50"
+};
 
 // Switching the amplifier through the relay board with confirmation: each request sends the command,
 // reads the answer 200 ms later, and retries every 10 s until the board confirms; the fifth failed read in a
@@ -23,8 +30,8 @@ class AmplifierController final : public QObject, public Amplifier
 {
     Q_OBJECT
 public:
-    AmplifierController(MainState& state, TimerFactory& timers, EventLog& log, MessageService& messages,
-        RelayLink& serial, RelayLink& usb);
+    AmplifierController(
+        TimerFactory& timers, EventLog& log, MessageService& messages, RelayLink& serial, RelayLink& usb);
     ~AmplifierController() override;
 
     void AnfiAc() override { request(true); }
@@ -32,6 +39,25 @@ public:
     void AnfiyiAcDugmesi() override;
     void AnfiyiKapatDugmesi() override;
     void closeLink() override;
+    bool isOn() const override { return m_on; }
+    bool switchedOnByHand() const override { return m_openedBy == QLatin1String("AcDugmesi"); }
+    bool exitPending() const override { return m_exitPending; }
+    void setExitPending(bool pending) override { m_exitPending = pending; }
+
+    // The state last requested (true = on), the board's last answer, failed confirmations in a row, and
+    // "AcDugmesi" when the amplifier was switched on by the button (or its equivalents).
+    bool requested() const { return m_requested; }
+    QString lastReply() const { return m_reply; }
+    int failedAttempts() const { return m_failures; }
+    QString openedBy() const { return m_openedBy; }
+    // The last status line text this control showed.
+    QString statusText() const { return m_statusText; }
+
+    void setSettings(const AmplifierSettings& settings) { m_settings = settings; }
+    // The settings in use: the port falls back to COM1 when the chosen one is missing.
+    const AmplifierSettings& settings() const { return m_settings; }
+    // A new load: nothing is known of the board, nothing waits to end the program.
+    void resetState();
 
     // Prepares the chosen port and the two buttons (the automatic-amplifier box was clicked, the port was
     // chosen, or the settings were loaded).
@@ -57,7 +83,6 @@ private:
     bool usbChosen() const;
     RelayLink& link();
 
-    MainState& m_state;
     EventLog& m_log;
     MessageService& m_messages;
     RelayLink& m_serial;
@@ -67,6 +92,14 @@ private:
     std::unique_ptr<Timer> m_settle;
     std::unique_ptr<Timer> m_notice; // shows the port messages once the load is over
     QStringList m_notices;
+    AmplifierSettings m_settings;
+    bool m_on = false; // the board confirmed "on"
+    bool m_requested = false;
+    QString m_reply;
+    int m_failures = 0;
+    QString m_openedBy;
+    bool m_exitPending = false;
+    QString m_statusText;
     bool m_acEnabled = false;
     bool m_kapatEnabled = false;
 };

@@ -1,7 +1,6 @@
 #include "bell/amplifier/external_control.h"
 
 #include "bell/amplifier/amplifier.h"
-#include "bell/startup/main_state.h"
 #include "common/platform/event_log.h"
 #include "common/platform/settings_store.h"
 #include "common/platform/timer.h"
@@ -14,11 +13,11 @@ const QString kSection = QStringLiteral("Velumo");
 } // namespace
 
 ExternalControl::ExternalControl(
-    MainState& state, Amplifier& amplifier, SettingsStore& settings, TimerFactory& timers, EventLog& log)
-    : m_state(state)
-    , m_amplifier(amplifier)
+    Amplifier& amplifier, SettingsStore& settings, TimerFactory& timers, EventLog& log, BellHold hold)
+    : m_amplifier(amplifier)
     , m_settings(settings)
     , m_log(log)
+    , m_hold(std::move(hold))
     , m_timer(timers.createTimer())
 {
     m_timer->setInterval(1000);
@@ -69,11 +68,13 @@ void ExternalControl::tick()
     const QString hold
         = m_settings.value(kApplication, kSection, QStringLiteral("CalaniKesme"), QStringLiteral("2"));
     if (hold == QLatin1String("1")) {
-        if (!m_state.CalaniKesme)
+        if (m_hold.held && !m_hold.held())
             m_log.write(QStringLiteral("external control: bells held back"));
-        m_state.CalaniKesme = true;
+        if (m_hold.setHeld)
+            m_hold.setHeld(true);
     } else if (hold == QLatin1String("2")) {
-        m_state.CalaniKesme = false;
+        if (m_hold.setHeld)
+            m_hold.setHeld(false);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QObject>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -12,7 +13,13 @@ class EventLog;
 class SettingsStore;
 class Timer;
 class TimerFactory;
-struct MainState;
+
+// The schedule's "hold due bells back" flag, as the external value reads and sets it.
+struct BellHold
+{
+    std::function<bool()> held;
+    std::function<void(bool)> setHeld;
+};
 
 // The values another program (Velumo) writes into the per-user settings store, application "Tanvolet",
 // section "Velumo", looked at every second (tmrQuartz): "Amfi" = "1" switches the amplifier on as the
@@ -23,7 +30,7 @@ class ExternalControl final : public QObject
     Q_OBJECT
 public:
     ExternalControl(
-        MainState& state, Amplifier& amplifier, SettingsStore& settings, TimerFactory& timers, EventLog& log);
+        Amplifier& amplifier, SettingsStore& settings, TimerFactory& timers, EventLog& log, BellHold hold);
     ~ExternalControl() override;
 
     void start();
@@ -32,10 +39,10 @@ public:
 private:
     void tick();
 
-    MainState& m_state;
     Amplifier& m_amplifier;
     SettingsStore& m_settings;
     EventLog& m_log;
+    BellHold m_hold;
     std::unique_ptr<Timer> m_timer;
     // The settings' revision when an answer could not be written: the value is not acted on again until then.
     std::optional<QByteArray> m_unanswered;

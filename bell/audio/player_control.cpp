@@ -1,7 +1,6 @@
 #include "bell/audio/player_control.h"
 
 #include "bell/audio/protected_files.h"
-#include "bell/startup/main_state.h"
 #include "common/platform/event_log.h"
 #include "common/platform/timer.h"
 

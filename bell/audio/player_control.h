@@ -7,6 +7,9 @@
 
 namespace tanvolet {
 
+// The status line when nothing plays: the maker's name.
+inline constexpr auto kMakerStatusText = "Morvadelka Bilgisayar Ltd.Şti.";
+
 class EventLog;
 class Timer;
 class TimerFactory;

@@ -2,14 +2,12 @@
 
 #include "bell/audio/player_control.h"
 #include "bell/engine/bell_settings.h"
-#include "bell/startup/main_state.h"
-#include "bell/windows/message_service.h"
+#include "bell/engine/schedule_state.h"
 #include "common/platform/clock.h"
 #include "common/platform/data_paths.h"
 #include "common/platform/event_log.h"
+#include "common/platform/message_service.h"
 #include "common/platform/timer.h"
-
-#include <QLocale>
 
 namespace tanvolet {
 
@@ -25,7 +23,6 @@ constexpr int kClockBackMinimumSeconds = 120;
 // attempts 10 s apart take about 41 s.
 constexpr int kAmplifierWaitSeconds = 60;
 
-const QString kByButton = QStringLiteral("AcDugmesi");
 const QString kPlaying = QStringLiteral("çalıyor");
 const QString kWaitingForAmplifier = QStringLiteral("Kapanacak");
 
@@ -90,8 +87,8 @@ BellKind bellKindOf(const QString& is2, bool* special)
     return BellKind::None;
 }
 
-BellEngine::BellEngine(MainState& state, PlayerControl& player, Amplifier& amplifier, TimerFactory& timers,
-    const Clock& clock, EventLog& log, MessageService& messages, Hooks hooks)
+BellEngine::BellEngine(ScheduleState& state, PlayerControl& player, Amplifier& amplifier,
+    TimerFactory& timers, const Clock& clock, EventLog& log, MessageService& messages, Hooks hooks)
     : m_state(state)
     , m_player(player)
     , m_amplifier(amplifier)
@@ -111,10 +108,7 @@ BellEngine::BellEngine(MainState& state, PlayerControl& player, Amplifier& ampli
     connect(m_anthem.get(), &Timer::timeout, this, &BellEngine::onAnthemTick);
     connect(&m_player.player(), &Player::endOfMedia, this, &BellEngine::onEndOfMedia);
     connect(&m_player.player(), &Player::error, this, &BellEngine::onPlayerError);
-    connect(&m_player, &PlayerControl::statusChanged, this, [this](const QString& text) {
-        m_state.statusText = text;
-        Q_EMIT statusChanged(text);
-    });
+    connect(&m_player, &PlayerControl::statusChanged, this, &BellEngine::statusChanged);
     m_player.setHoldTimer(m_hold.get());
     m_amplifier.setListener(this);
 }
@@ -155,28 +149,9 @@ void BellEngine::resumeSchedule()
     DurumKontrol();
 }
 
-void BellEngine::updateClockLabels(const QDate& date, const QString& hhmm)
-{
-    if (date != m_labelDate) {
-        const QLocale turkish(QLocale::Turkish, QLocale::Turkey);
-        m_labelDate = date;
-        m_labelDayText = turkish.toString(date, QStringLiteral("dd MMMM yyyy dddd"));
-        m_labelDateLines = turkish.toString(date, QStringLiteral("dd MMMM yyyy")) + u'\n'
-            + turkish.toString(date, QStringLiteral("dddd")) + u'\n';
-    }
-    const QString withColon = m_labelDayText + QStringLiteral("  ") + hhmm;
-    m_state.lblSaat = m_state.lblSaat != withColon
-        ? withColon
-        : m_labelDayText + QStringLiteral("  ") + QString(hhmm).replace(u':', u' ');
-    m_state.lblTarihSaat
-        = m_labelDateLines + hhmm + u'\n' + QStringLiteral("Düzen : ") + m_state.DuzenSimdiki;
-    Q_EMIT clockLabelsChanged();
-}
-
 void BellEngine::refreshStatus()
 {
-    m_state.statusText = m_player.LabelGuncelleme();
-    Q_EMIT statusChanged(m_state.statusText);
+    Q_EMIT statusChanged(m_player.LabelGuncelleme());
 }
 
 void BellEngine::onTick()
@@ -185,7 +160,7 @@ void BellEngine::onTick()
     const QDateTime nowTime = m_clock.now();
     const QTime nowClock = nowTime.time();
     const QString now = nowClock.toString(QStringLiteral("HH:mm"));
-    updateClockLabels(nowTime.date(), now);
+    Q_EMIT clockTicked(nowTime);
     const WorkList& list = m_state.workList;
 
     // The power-off minute of today's list.
@@ -356,7 +331,7 @@ void BellEngine::putInStep()
     } else {
         m_player.stopAndClearTag();
         Q_EMIT itemSelected(k);
-        if (m_state.models.settings.chkOtoAnfi && m_state.AnfiAcik)
+        if (m_state.models.settings.chkOtoAnfi && m_amplifier.isOn())
             requestAmplifier(false);
         refreshStatus();
     }
@@ -368,7 +343,7 @@ void BellEngine::MediaPlayer1_EndOfStream()
     m_missingSongsTried = 0;
     for (;;) {
         // The program is closing: nothing new starts; only the board's "off" ends it.
-        if (m_state.CikisBekliyor)
+        if (m_amplifier.exitPending())
             return;
         if (m_hold->isActive()) {
             m_player.replay();
@@ -380,7 +355,7 @@ void BellEngine::MediaPlayer1_EndOfStream()
         }
         const int k = m_state.egMevcutItem;
         if (k <= 1 || k > m_state.workList.size()) {
-            if (m_state.AmfiyiAcan != kByButton && m_state.AnfiAcik && m_state.models.settings.chkOtoAnfi) {
+            if (!m_amplifier.switchedOnByHand() && m_amplifier.isOn() && m_state.models.settings.chkOtoAnfi) {
                 requestAmplifier(false);
                 return;
             }
@@ -393,7 +368,7 @@ void BellEngine::MediaPlayer1_EndOfStream()
             m_state.Asama = 2;
             const bool wantsAmplifier = !item.Is1.isEmpty() || m_needsAmplifier;
             m_needsAmplifier = false;
-            if (wantsAmplifier && !m_state.AnfiAcik) {
+            if (wantsAmplifier && !m_amplifier.isOn()) {
                 waitForAmplifierOn();
                 return;
             }
@@ -418,7 +393,7 @@ void BellEngine::MediaPlayer1_EndOfStream()
 
 void BellEngine::step3PlayNow()
 {
-    if (m_state.SimdiCalDurumu != kPlaying && m_state.AnfiAcik) {
+    if (m_state.SimdiCalDurumu != kPlaying && m_amplifier.isOn()) {
         closePrograms();
         setVolume(m_state.models.settings.SesIstiklal);
         const QString tag = m_state.txtSimdiTag;
@@ -433,7 +408,7 @@ void BellEngine::step3PlayNow()
         m_state.txtSimdi = m_state.IstiklalDosyasi;
         refreshStatus();
     } else {
-        if (m_state.AmfiyiAcan != kByButton)
+        if (!m_amplifier.switchedOnByHand())
             requestAmplifier(false);
         else
             m_player.stopAndClearTag();
@@ -499,7 +474,7 @@ BellEngine::Next BellEngine::step7AfterAction(const WorkItem& item)
     m_state.CalaniKesme = false;
     m_state.IstiklalCaliyor = false;
     m_player.stopAndClearTag();
-    if (item.Is3 == kWorkAmpOff && m_state.AnfiAcik && m_state.AmfiyiAcan != kByButton)
+    if (item.Is3 == kWorkAmpOff && m_amplifier.isOn() && !m_amplifier.switchedOnByHand())
         requestAmplifier(false);
     return Next::Finish;
 }
@@ -507,7 +482,7 @@ BellEngine::Next BellEngine::step7AfterAction(const WorkItem& item)
 BellEngine::Next BellEngine::playSong(bool breakMusic)
 {
     const BellSettings& s = m_state.models.settings;
-    if (!m_state.AnfiAcik && s.chkOtoAnfi) {
+    if (!m_amplifier.isOn() && s.chkOtoAnfi) {
         waitForAmplifierOn();
         return Next::Leave;
     }
@@ -526,7 +501,8 @@ BellEngine::Next BellEngine::playSong(bool breakMusic)
     position = position + 1 >= count || position < 0 ? 0 : position + 1;
     const QString path = list.paths[position];
     if (isExistingFile(path)) {
-        m_state.CalanListe = breakMusic ? MainState::MusicSource::Break : MainState::MusicSource::Lesson;
+        m_state.CalanListe
+            = breakMusic ? ScheduleState::MusicSource::Break : ScheduleState::MusicSource::Lesson;
         closePrograms();
         setVolume(breakMusic ? s.SesAra : s.SesDers);
         playFile(path, true);
@@ -655,7 +631,7 @@ bool BellEngine::SimdiCal(int level, const QString& duration, const QString& pat
     if (!isExistingFile(path)) {
         m_log.write(QStringLiteral("play-now: file missing: %1").arg(path));
         m_messages.Mesaj(QStringLiteral("Belirtilen ses dosyası bulunamadı"), 16, QStringLiteral("Hata"));
-    } else if (m_state.models.settings.chkOtoAnfi && !m_state.AnfiAcik) {
+    } else if (m_state.models.settings.chkOtoAnfi && !m_amplifier.isOn()) {
         m_state.SimdiCalDurumu = kWaitingForAmplifier;
         m_state.txtSimdi = path;
         m_state.txtSimdiTag = QString::number(level) + u'-' + duration;
@@ -752,7 +728,7 @@ void BellEngine::endAmplifierWait(const QString& why)
 
 void BellEngine::amplifierConfirmed(bool on)
 {
-    if (m_state.CikisBekliyor) {
+    if (m_amplifier.exitPending()) {
         if (on) {
             // Another request came between: the program still ends only with the amplifier off.
             m_log.write(QStringLiteral("amplifier came on while the program closes: switching it off"));
@@ -779,7 +755,7 @@ void BellEngine::amplifierConfirmed(bool on)
 void BellEngine::amplifierReady(bool on)
 {
     // A switch no one in the schedule waits for (the buttons, the other program) changes nothing else.
-    if (m_state.CikisBekliyor || !m_awaitedSwitch || *m_awaitedSwitch != on) {
+    if (m_amplifier.exitPending() || !m_awaitedSwitch || *m_awaitedSwitch != on) {
         refreshStatus();
         return;
     }
@@ -790,8 +766,8 @@ void BellEngine::amplifierReady(bool on)
 
 void BellEngine::amplifierRequestDropped(bool on)
 {
-    if (m_state.CikisBekliyor && !on) {
-        m_state.CikisBekliyor = false;
+    if (m_amplifier.exitPending() && !on) {
+        m_amplifier.setExitPending(false);
         m_log.write(QStringLiteral("the amplifier did not confirm off: the program stays open"));
         Q_EMIT exitCancelled();
         return;

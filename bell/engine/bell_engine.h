@@ -19,13 +19,14 @@ class MessageService;
 class PlayerControl;
 class Timer;
 class TimerFactory;
-struct MainState;
+struct ScheduleState;
 struct WorkItem;
 
 // Carries the work list out in real time: the 5-second tick, the dispatcher that runs each item's stages
 // (before-action, main action, after-action), holds, bell announcements, break and lesson music, play-now
-// and the anthem. Reads and writes the shared state; plays through PlayerControl; switches the amplifier
-// through Amplifier. Runs on one thread, entered only from timers and player/board events.
+// and the anthem. Reads and writes the schedule state, reads the amplifier's; plays through PlayerControl;
+// switches the amplifier through Amplifier. Runs on one thread, entered only from timers and player/board
+// events.
 class BellEngine : public QObject, public AmplifierListener
 {
     Q_OBJECT
@@ -40,7 +41,7 @@ public:
         std::function<void()> reloadDay;
     };
 
-    BellEngine(MainState& state, PlayerControl& player, Amplifier& amplifier, TimerFactory& timers,
+    BellEngine(ScheduleState& state, PlayerControl& player, Amplifier& amplifier, TimerFactory& timers,
         const Clock& clock, EventLog& log, MessageService& messages, Hooks hooks = {});
     ~BellEngine() override;
     void setHooks(Hooks hooks) { m_hooks = std::move(hooks); }
@@ -78,9 +79,10 @@ public:
 Q_SIGNALS:
     // The power-off minute has come; the tick is stopped until the dispatcher runs again.
     void endOfDay();
-    // The status line or the clock labels changed (in the shared state).
+    // The status line's text changed.
     void statusChanged(const QString& text);
-    void clockLabelsChanged();
+    // Every tick, with the time it read: the window's clock labels follow it.
+    void clockTicked(const QDateTime& now);
     // Item index (from 1) to select in the work-list view.
     void itemSelected(int index);
     void anthemCaptionChanged(const QString& caption);
@@ -99,7 +101,6 @@ private:
     void onPlayerError(const QString& message);
     void restartTick();
     void restartTick(const QTime& now);
-    void updateClockLabels(const QDate& date, const QString& hhmm);
     void refreshStatus();
     void startItemAt(int index);
     bool realignAfterMissedMinute(const QString& now);
@@ -128,7 +129,7 @@ private:
     void playFile(const QString& path, bool song);
     void setVolume(int level);
 
-    MainState& m_state;
+    ScheduleState& m_state;
     PlayerControl& m_player;
     Amplifier& m_amplifier;
     const Clock& m_clock;
@@ -139,9 +140,6 @@ private:
     std::unique_ptr<Timer> m_hold;
     std::unique_ptr<Timer> m_anthem;
     QString m_anthemCaption;
-    QDate m_labelDate;
-    QString m_labelDayText;
-    QString m_labelDateLines;
 
     QDate m_listDate; // the day the work list is in step with
     bool m_dayOver = false; // every item of today has been started (or its minute is past)

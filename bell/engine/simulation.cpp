@@ -5,8 +5,8 @@
 #include "bell/audio/player_control.h"
 #include "bell/audio/simulated_player.h"
 #include "bell/engine/bell_engine.h"
-#include "bell/windows/message_service.h"
 #include "common/platform/manual_clock.h"
+#include "common/platform/message_service.h"
 
 #include <cstdio>
 
@@ -63,8 +63,7 @@ Simulation::Simulation(const QDateTime& start, std::function<qint64(const QStrin
     , m_control(std::make_unique<PlayerControl>(*m_player, *m_clock, *m_log))
     , m_messages(std::make_unique<LoggingMessageService>(*m_log))
     , m_board(std::make_unique<SimulatedBoard>(*m_clock))
-    , m_amplifier(
-          std::make_unique<AmplifierController>(m_state, *m_clock, *m_log, *m_messages, *m_board, *m_board))
+    , m_amplifier(std::make_unique<AmplifierController>(*m_clock, *m_log, *m_messages, *m_board, *m_board))
     , m_engine(std::make_unique<BellEngine>(
           m_state, *m_control, *m_amplifier, *m_clock, *m_clock, *m_log, *m_messages))
 {
@@ -79,6 +78,7 @@ Simulation::~Simulation()
 
 void Simulation::start()
 {
+    m_amplifier->setSettings(amplifierSettingsOf(m_state.models.settings));
     m_engine->DurumKontrol();
 }
 

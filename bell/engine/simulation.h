@@ -1,6 +1,6 @@
 #pragma once
 
-#include "bell/startup/main_state.h"
+#include "bell/engine/schedule_state.h"
 #include "common/platform/event_log.h"
 
 #include <QDateTime>
@@ -41,7 +41,7 @@ public:
     Simulation(const QDateTime& start, std::function<qint64(const QString&)> durationOf, bool print);
     ~Simulation();
 
-    MainState& state() { return m_state; }
+    ScheduleState& state() { return m_state; }
     ManualClock& clock() { return *m_clock; }
     SimulationLog& log() { return *m_log; }
     SimulatedPlayer& player() { return *m_player; }
@@ -59,7 +59,7 @@ public:
     void runFor(qint64 ms);
 
 private:
-    MainState m_state;
+    ScheduleState m_state;
     std::unique_ptr<ManualClock> m_clock;
     std::unique_ptr<SimulationLog> m_log;
     std::unique_ptr<SimulatedPlayer> m_player;

@@ -11,11 +11,11 @@
 #include "bell/startup/turkish_text.h"
 #include "bell/store/database.h"
 #include "bell/store/institution.h"
-#include "bell/windows/message_service.h"
 #include "bell/windows/twips.h"
 #include "common/platform/clock.h"
 #include "common/platform/data_paths.h"
 #include "common/platform/event_log.h"
+#include "common/platform/message_service.h"
 #include "common/platform/timer.h"
 
 #include <QApplication>
@@ -86,9 +86,11 @@ frmListe::frmListe(MainServices services, bool trayAvailable, QWidget* parent)
     setObjectName(QStringLiteral("frmListe"));
     setWindowIcon(programIcon());
     m_amplifier = std::make_unique<AmplifierController>(
-        m_state, services.timers, services.log, services.messages, services.serialLink, services.usbLink);
-    m_external = std::make_unique<ExternalControl>(
-        m_state, *m_amplifier, services.settings, services.timers, services.log);
+        services.timers, services.log, services.messages, services.serialLink, services.usbLink);
+    m_external
+        = std::make_unique<ExternalControl>(*m_amplifier, services.settings, services.timers, services.log,
+            BellHold {
+                [this] { return m_state.CalaniKesme; }, [this](bool held) { m_state.CalaniKesme = held; } });
     m_engine = std::make_unique<BellEngine>(m_state, *m_playerControl, *m_amplifier, services.timers,
         services.clock, services.log, services.messages,
         BellEngine::Hooks { {},
@@ -98,6 +100,8 @@ frmListe::frmListe(MainServices services, bool trayAvailable, QWidget* parent)
     buildTray();
     resize(tw(kNarrowWidth), tw(kClientHeight));
     connect(m_engine.get(), &BellEngine::statusChanged, lblStatus, &QLabel::setText);
+    connect(m_engine.get(), &BellEngine::clockTicked, this,
+        [this](const QDateTime& now) { m_clockLabels.update(now, m_state.DuzenSimdiki); });
     connect(m_engine.get(), &BellEngine::itemSelected, this, &frmListe::selectWorkItem);
     connect(m_amplifier.get(), &AmplifierController::statusChanged, lblStatus, &QLabel::setText);
     connect(m_amplifier.get(), &AmplifierController::buttonsChanged, this, [this](bool ac, bool kapat) {
@@ -313,10 +317,14 @@ void frmListe::Form_Load()
 
 void frmListe::loadWithoutSchedule()
 {
-    m_loader->run(m_state);
+    m_amplifier->resetState();
+    m_loader->run(m_state, m_texts);
     m_playerControl->setWorkFolder(m_state.workFolder);
     refreshFromState();
+    m_amplifier->setSettings(amplifierSettingsOf(m_state.models.settings));
     m_amplifier->prepare();
+    // A missing port fell back to COM1: the settings show what is in use.
+    m_state.models.settings.cmbComPort = m_amplifier->settings().portIndex;
     m_external->start();
     setUpResidentPresence();
 }
@@ -349,10 +357,10 @@ void frmListe::selectWorkItem(int index)
 
 void frmListe::refreshFromState()
 {
-    setWindowTitle(m_state.caption);
-    lblStatus->setText(m_state.statusText);
+    setWindowTitle(m_texts.caption);
+    lblStatus->setText(QString::fromUtf8(kMakerStatusText));
     showWorkListItems();
-    lblKurumAdi->setText(m_state.institutionName);
+    lblKurumAdi->setText(m_texts.institutionName);
     const int today = m_services.clock.now().date().dayOfWeek() - 1;
     for (int i = 0; i < 7; ++i) {
         QFont font = cmdGun[static_cast<size_t>(i)]->font();
@@ -448,10 +456,11 @@ bool frmListe::Form_Unload()
     }
     m_engine->stopSchedule();
     // An "on" still in its retries may have reached the board: it is switched off as well.
-    const bool mayBeOn = m_state.AnfiAcik || (m_state.AmfiIstenen && m_amplifier->requestInProgress());
+    const bool mayBeOn
+        = m_amplifier->isOn() || (m_amplifier->requested() && m_amplifier->requestInProgress());
     if (m_state.models.settings.chkOtoAnfi && mayBeOn) {
         // The program ends when the board confirms the amplifier off.
-        m_state.CikisBekliyor = true;
+        m_amplifier->setExitPending(true);
         m_external->stop();
         m_services.log.write(QStringLiteral("program closing: switching the amplifier off first"));
         m_amplifier->AnfiKapat();
@@ -509,7 +518,7 @@ void frmListe::onKurumAdiEdit()
         m_services.messages.Mesaj(QStringLiteral("Kurum adı kaydedilemedi."), 16, QStringLiteral("Hata"));
         return;
     }
-    m_state.institutionName = name;
+    m_texts.institutionName = name;
     lblKurumAdi->setText(name);
 }
 

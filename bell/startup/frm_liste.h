@@ -1,6 +1,8 @@
 #pragma once
 
-#include "bell/startup/main_state.h"
+#include "bell/engine/schedule_state.h"
+#include "bell/startup/clock_labels.h"
+#include "bell/startup/main_loader.h"
 
 #include <QWidget>
 #include <array>
@@ -53,7 +55,7 @@ struct MainServices
 };
 
 // The main window: the frame around the seven pages, the page menu, the tray icon and its menu, hiding,
-// the guarded exit and the unload. It owns the shared state; the pages and the engine work on it.
+// the guarded exit and the unload. It holds the schedule state, the amplifier control and the engine.
 class frmListe : public QWidget
 {
     Q_OBJECT
@@ -72,8 +74,10 @@ public:
     frmListe(MainServices services, bool trayAvailable, QWidget* parent = nullptr);
     ~frmListe() override;
 
-    MainState& state() { return m_state; }
-    const MainState& state() const { return m_state; }
+    ScheduleState& schedule() { return m_state; }
+    const ScheduleState& schedule() const { return m_state; }
+    const WindowTexts& texts() const { return m_texts; }
+    const ClockLabels& clockLabels() const { return m_clockLabels; }
     MainLoader& loader() { return *m_loader; }
     BellEngine& engine() { return *m_engine; }
     PlayerControl& playerControl() { return *m_playerControl; }
@@ -131,7 +135,9 @@ private:
     bool storeMusicPositions(int breakSong, int lessonSong);
 
     MainServices m_services;
-    MainState m_state;
+    ScheduleState m_state;
+    WindowTexts m_texts;
+    ClockLabels m_clockLabels;
     std::unique_ptr<MainLoader> m_loader;
     std::unique_ptr<PlayerControl> m_playerControl;
     std::unique_ptr<AmplifierController> m_amplifier;

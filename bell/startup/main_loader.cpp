@@ -1,6 +1,6 @@
 #include "bell/startup/main_loader.h"
 
-#include "bell/startup/main_state.h"
+#include "bell/engine/schedule_state.h"
 #include "bell/store/database.h"
 #include "bell/store/profiles.h"
 #include "common/platform/clock.h"
@@ -37,7 +37,7 @@ MainLoader::MainLoader(
     , m_fileExists(isExistingFile)
 { }
 
-void MainLoader::addStep(const QString& name, std::function<bool(MainState&)> step)
+void MainLoader::addStep(const QString& name, std::function<bool(ScheduleState&)> step)
 {
     m_extraSteps.append({ name, std::move(step) });
 }
@@ -79,7 +79,7 @@ bool MainLoader::firstStart()
     return true;
 }
 
-bool MainLoader::chooseProfile(MainState& state)
+bool MainLoader::chooseProfile(ScheduleState& state)
 {
     bool ok = false;
     state.profiles = readProfiles(m_db, &ok);
@@ -97,28 +97,21 @@ bool MainLoader::chooseProfile(MainState& state)
     return true;
 }
 
-bool MainLoader::readInstitution(MainState& state)
+bool MainLoader::readInstitution(WindowTexts& texts)
 {
     bool ok = false;
     QSqlQuery query
         = m_db.run(QStringLiteral("SELECT OKULADI FROM TABLEGENEL ORDER BY rowid LIMIT 1"), {}, &ok);
     if (!ok)
         return false;
-    state.institutionName = query.next() ? query.value(0).toString() : QString();
+    texts.institutionName = query.next() ? query.value(0).toString() : QString();
     return true;
 }
 
-void MainLoader::run(MainState& state)
+void MainLoader::run(ScheduleState& state, WindowTexts& texts)
 {
     runStep(QStringLiteral("Velumo signal"), [&] { return resetVelumoSignal(); });
-    runStep(QStringLiteral("reset amplifier state"), [&] {
-        state.AnfiAcik = false;
-        state.CikisBekliyor = false;
-        state.AmfiyiAcan.clear();
-        state.SimdiCalDurumu.clear();
-        state.AmfiDenemeSayisi = 0;
-        return true;
-    });
+    state.SimdiCalDurumu.clear();
     runStep(QStringLiteral("work folder"), [&] {
         state.workFolder = ensureWorkFolder(QProcessEnvironment::systemEnvironment());
         return !state.workFolder.isEmpty();
@@ -127,9 +120,8 @@ void MainLoader::run(MainState& state)
     runStep(QStringLiteral("first start"), [&] { return firstStart(); });
     runStep(QStringLiteral("profile in force"), [&] { return chooseProfile(state); });
     // The caption follows the loaded profile's condition, also in edit mode.
-    state.caption
+    texts.caption
         = state.DuzenKullanilanSQLicin.holdsName() ? profileCaption(state.DuzenSimdiki) : versionCaption();
-    state.statusText = QString::fromUtf8(kMakerStatusText);
     const QDate today = m_clock.now().date();
     QList<FailedStep> failed;
     loadScheduleModels(m_db, state.DuzenKullanilanSQLicin, today, state.models, m_fileExists, true, &failed);
@@ -145,7 +137,7 @@ void MainLoader::run(MainState& state)
                         .arg(state.workList.size())
                         .arg(today.toString(Qt::ISODate)));
     }
-    runStep(QStringLiteral("institution name"), [&] { return readInstitution(state); });
+    runStep(QStringLiteral("institution name"), [&] { return readInstitution(texts); });
     for (const auto& [name, step] : std::as_const(m_extraSteps))
         runStep(name, [&] { return step(state); });
     state.CalaniKesme = false;

@@ -11,21 +11,33 @@ class Database;
 class EventLog;
 class ProcessTable;
 class SettingsStore;
-struct MainState;
+struct ScheduleState;
+
+// What the window shows of a load: its caption and the institution's name.
+struct WindowTexts
+{
+    QString caption;
+    QString institutionName;
+};
+
+// "TANVOLET - Versiyon : 1.0.0.0"
+QString versionCaption();
+// versionCaption() + " - " + name + " Düzeni Kullanılıyor"
+QString profileCaption(const QString& name);
 
 // The core of the main window's load: chooses the profile in force and reads what the pages and the
-// engine need into MainState. Runs at start, after every profile operation and at the day change. A step
-// that fails is skipped and logged; the load always completes.
+// engine need into the schedule state, and the window's texts. Runs at start, after every profile operation
+// and at the day change. A step that fails is skipped and logged; the load always completes.
 class MainLoader
 {
 public:
     MainLoader(
         Database& db, SettingsStore& settings, ProcessTable& processes, EventLog& log, const Clock& clock);
 
-    void run(MainState& state);
+    void run(ScheduleState& state, WindowTexts& texts);
 
     // Extra steps that later layers add after the built-in ones, in order (the widget refresh, ...).
-    void addStep(const QString& name, std::function<bool(MainState&)> step);
+    void addStep(const QString& name, std::function<bool(ScheduleState&)> step);
     // How file existence is tested (the real file system unless a test says otherwise).
     void setFileExists(std::function<bool(const QString&)> fileExists)
     {
@@ -35,8 +47,8 @@ public:
 private:
     bool resetVelumoSignal();
     bool firstStart();
-    bool chooseProfile(MainState& state);
-    bool readInstitution(MainState& state);
+    bool chooseProfile(ScheduleState& state);
+    bool readInstitution(WindowTexts& texts);
     void runStep(const QString& name, const std::function<bool()>& step);
 
     Database& m_db;
@@ -44,7 +56,7 @@ private:
     ProcessTable& m_processes;
     EventLog& m_log;
     const Clock& m_clock;
-    QList<std::pair<QString, std::function<bool(MainState&)>>> m_extraSteps;
+    QList<std::pair<QString, std::function<bool(ScheduleState&)>>> m_extraSteps;
     std::function<bool(const QString&)> m_fileExists;
 };
 

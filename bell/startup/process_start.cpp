@@ -1,7 +1,6 @@
 #include "bell/startup/process_start.h"
 
 #include "bell/audio/embedded_resources.h"
-#include "bell/startup/main_state.h"
 #include "bell/store/database.h"
 #include "bell/store/schema_upgrade.h"
 #include "common/platform/data_paths.h"

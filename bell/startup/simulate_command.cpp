@@ -37,7 +37,7 @@ int runSimulate(const CommandLine& line)
 
     QTemporaryDir copies; // playable copies of protected files, removed at the end
     Simulation simulation(QDateTime(day, from), mediaDurationMs, true);
-    MainState& state = simulation.state();
+    ScheduleState& state = simulation.state();
     state.DuzenSimdiki = schedule.profile;
     state.models = schedule.models;
     state.workList = schedule.workList;

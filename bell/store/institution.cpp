@@ -1,6 +1,5 @@
 #include "bell/store/institution.h"
 
-#include "bell/startup/main_state.h"
 #include "bell/store/database.h"
 
 namespace tanvolet {

@@ -6,6 +6,8 @@ namespace tanvolet {
 
 class Database;
 
+inline constexpr auto kUnsetInstitutionName = "OKUL ADI BELİRTİLMEMİŞ";
+
 // TABLEOKUL and TABLEGENEL each get the row 'OKUL ADI BELİRTİLMEMİŞ' when they are empty.
 bool ensureInstitutionRows(Database& db);
 

@@ -1,8 +1,8 @@
 #include "bell/windows/frm_islem.h"
 
 #include "bell/audio/embedded_resources.h"
-#include "bell/windows/message_service.h"
 #include "bell/windows/twips.h"
+#include "common/platform/message_service.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -3,7 +3,6 @@
 #include "bell/amplifier/hid_backend.h"
 #include "bell/amplifier/relay_link.h"
 #include "bell/amplifier/usb_relay_link.h"
-#include "bell/startup/main_state.h"
 #include "common/platform/manual_clock.h"
 #include "common/platform/settings_store.h"
 #include "tests/support/fakes.h"
@@ -83,15 +82,16 @@ public:
     explicit Listener(ManualClock& clock)
         : m_clock(clock)
     { }
-    QStringList events; // "ms confirmed on" / "ms ready"
+    QStringList events; // "ms confirmed on" / "ms ready", ms counted from origin
+    qint64 origin = 0;
     void amplifierConfirmed(bool on) override
     {
-        events.append(QString("%1 confirmed %2").arg(m_clock.monotonicMs()).arg(on ? "on" : "off"));
+        events.append(QString("%1 confirmed %2").arg(m_clock.monotonicMs() - origin).arg(on ? "on" : "off"));
     }
-    void amplifierReady(bool) override { events.append(QString("%1 ready").arg(m_clock.monotonicMs())); }
+    void amplifierReady(bool) override { events.append(QString("%1 ready").arg(m_clock.monotonicMs() - origin)); }
     void amplifierRequestDropped(bool on) override
     {
-        events.append(QString("%1 dropped %2").arg(m_clock.monotonicMs()).arg(on ? "on" : "off"));
+        events.append(QString("%1 dropped %2").arg(m_clock.monotonicMs() - origin).arg(on ? "on" : "off"));
     }
 
 private:
@@ -107,15 +107,29 @@ struct Rig
     ManualClock clock { QDateTime(QDate(2026, 12, 14), QTime(8, 0)) };
     MemoryEventLog log { clock };
     ScriptedMessageService messages;
-    MainState state;
     ScriptedLink serial { clock };
     ScriptedLink usb { clock };
     Listener listener { clock };
-    AmplifierController amp { state, clock, log, messages, serial, usb };
+    AmplifierController amp { clock, log, messages, serial, usb };
+    bool CalaniKesme = false; // the schedule's flag that the external value sets
     Rig()
     {
-        state.models.settings.chkOtoAnfi = true;
+        amp.setSettings({ true, 0, 0 });
         amp.setListener(&listener);
+    }
+    BellHold hold()
+    {
+        return { [this] { return CalaniKesme; }, [this](bool held) { CalaniKesme = held; } };
+    }
+    // The board confirmed "on" already; what it did on the way is forgotten.
+    void startOn()
+    {
+        serial.answers.enqueue({ "1" });
+        amp.AnfiAc();
+        clock.advance(300);
+        listener.events.clear();
+        listener.origin = clock.monotonicMs();
+        serial.sent.clear();
     }
 };
 
@@ -145,16 +159,17 @@ TEST(AmplifierControl, ConfirmationCycleAnswersAndRetries)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Rig r;
-        r.state.AnfiAcik = !c.on;
+        if (!c.on)
+            r.startOn();
         for (const ScriptedLink::Answer& a : c.answers)
             r.serial.answers.enqueue(a);
         c.on ? r.amp.AnfiAc() : r.amp.AnfiKapat();
-        EXPECT_EQ(r.state.statusText, c.on ? "Amfi Açılıyor..." : "Amfi Kapanıyor...");
+        EXPECT_EQ(r.amp.statusText(), c.on ? "Amfi Açılıyor..." : "Amfi Kapanıyor...");
         r.clock.advance(c.runMs);
         EXPECT_EQ(r.listener.events, c.expectedEvents);
         EXPECT_EQ(r.serial.sent.size(), c.expectedSends);
-        EXPECT_EQ(r.state.AnfiAcik, c.expectedOn);
-        EXPECT_EQ(r.state.AmfiDenemeSayisi, 0);
+        EXPECT_EQ(r.amp.isOn(), c.expectedOn);
+        EXPECT_EQ(r.amp.failedAttempts(), 0);
         EXPECT_EQ(r.amp.acButtonEnabled(), !c.expectedOn);
         EXPECT_EQ(r.amp.kapatButtonEnabled(), c.expectedOn);
         EXPECT_TRUE(r.messages.shown.isEmpty());
@@ -174,15 +189,15 @@ TEST(AmplifierControl, FiveFailuresTellTheUserOnceAndTheNextRequestCountsAfresh)
     EXPECT_EQ(r.messages.shown[0].text, kProblemText);
     EXPECT_EQ(r.messages.shown[0].style, 48);
     EXPECT_EQ(r.messages.shown[0].title, "Hata");
-    EXPECT_EQ(r.state.statusText, "Amfi Açma/Kapamada Problem!");
-    EXPECT_EQ(r.state.AmfiDenemeSayisi, 0);
-    EXPECT_FALSE(r.state.AnfiAcik);
+    EXPECT_EQ(r.amp.statusText(), "Amfi Açma/Kapamada Problem!");
+    EXPECT_EQ(r.amp.failedAttempts(), 0);
+    EXPECT_FALSE(r.amp.isOn());
     // The schedule hears of the drop (at the fifth read) so that the waiting item is let go.
     EXPECT_EQ(r.listener.events, QStringList({ "41000 dropped on" }));
 
     r.amp.AnfiAc();
     r.clock.advance(200);
-    EXPECT_EQ(r.state.AmfiDenemeSayisi, 1);
+    EXPECT_EQ(r.amp.failedAttempts(), 1);
     EXPECT_EQ(r.messages.shown.size(), 1);
 }
 
@@ -192,22 +207,22 @@ TEST(AmplifierControl, SendErrorsAreRetriedEveryTenSecondsWithoutCounting)
     r.serial.sendFails = true;
     r.amp.AnfiAc();
     r.clock.advance(95000);
-    EXPECT_EQ(r.state.AmfiDenemeSayisi, 0);
+    EXPECT_EQ(r.amp.failedAttempts(), 0);
     EXPECT_TRUE(r.messages.shown.isEmpty());
-    EXPECT_EQ(r.state.statusText, "Amfi Açılıyor..."); // "Tekrar Deniyor..." then the new request
+    EXPECT_EQ(r.amp.statusText(), "Amfi Açılıyor..."); // "Tekrar Deniyor..." then the new request
     EXPECT_EQ(std::count_if(
                   r.log.lines.begin(), r.log.lines.end(), [](const QString& l) { return l == "amp retry"; }),
         9);
     r.serial.sendFails = false;
     r.clock.advance(10200);
-    EXPECT_TRUE(r.state.AnfiAcik);
+    EXPECT_TRUE(r.amp.isOn());
 }
 
 TEST(AmplifierControl, SettlingWaitComesBetweenConfirmationAndDispatcher)
 {
     for (const auto& [index, readyAt] : { std::pair { 0, "200 ready" }, std::pair { 10, "10200 ready" } }) {
         Rig r;
-        r.state.models.settings.cmbAmfiBekleme = index;
+        r.amp.setSettings({ true, 0, index });
         r.amp.AnfiAc();
         r.clock.advance(20000);
         EXPECT_EQ(r.listener.events, QStringList({ "200 confirmed on", readyAt }));
@@ -218,28 +233,35 @@ TEST(AmplifierControl, ManualButtonsAndPortPreparation)
 {
     Rig r;
     r.amp.AnfiyiAcDugmesi();
-    EXPECT_EQ(r.state.AmfiyiAcan, "AcDugmesi");
+    EXPECT_EQ(r.amp.openedBy(), "AcDugmesi");
     r.clock.advance(300);
-    EXPECT_TRUE(r.state.AnfiAcik);
+    EXPECT_TRUE(r.amp.isOn());
     r.amp.AnfiyiKapatDugmesi();
-    EXPECT_EQ(r.state.AmfiyiAcan, "");
+    EXPECT_EQ(r.amp.openedBy(), "");
     r.clock.advance(300);
-    EXPECT_FALSE(r.state.AnfiAcik);
+    EXPECT_FALSE(r.amp.isOn());
+
+    // A new load forgets what the board last said and any exit that waited for it.
+    r.amp.AnfiyiAcDugmesi();
+    r.clock.advance(300);
+    r.amp.setExitPending(true);
+    r.amp.resetState();
+    EXPECT_FALSE(r.amp.isOn() || r.amp.exitPending() || r.amp.switchedOnByHand());
+    EXPECT_EQ(r.amp.failedAttempts(), 0);
 
     // Automatic switching off: both buttons disabled, the port left alone.
-    r.state.models.settings.chkOtoAnfi = false;
+    r.amp.setSettings({ false, 0, 0 });
     r.amp.prepare();
     EXPECT_FALSE(r.amp.acButtonEnabled() || r.amp.kapatButtonEnabled());
     EXPECT_TRUE(r.serial.preparedPorts.isEmpty());
 
     // A missing COM5 falls back to COM1, with the message; a missing COM1 too shows it once more.
-    r.state.models.settings.chkOtoAnfi = true;
-    r.state.models.settings.cmbComPort = 4;
+    r.amp.setSettings({ true, 4, 0 });
     r.serial.missingPorts = { 5 };
     r.amp.prepare();
     EXPECT_EQ(r.serial.preparedPorts, QStringList({ "5", "1" }));
     r.clock.advance(0); // the message comes once the caller's load is over
-    EXPECT_EQ(r.state.models.settings.cmbComPort, 0);
+    EXPECT_EQ(r.amp.settings().portIndex, 0);
     ASSERT_EQ(r.messages.shown.size(), 1);
     EXPECT_EQ(r.messages.shown[0].text, "Bilgisayarınızda Com 5 portu bulunmamaktadır!");
     EXPECT_EQ(r.messages.shown[0].style, 16);
@@ -248,14 +270,14 @@ TEST(AmplifierControl, ManualButtonsAndPortPreparation)
     EXPECT_FALSE(r.amp.kapatButtonEnabled());
 
     r.serial.missingPorts = { 3, 1 };
-    r.state.models.settings.cmbComPort = 2;
+    r.amp.setSettings({ true, 2, 0 });
     r.amp.prepare();
     r.clock.advance(0);
     EXPECT_EQ(r.messages.shown.size(), 3);
     EXPECT_EQ(r.messages.shown[2].text, "Bilgisayarınızda Com 1 portu bulunmamaktadır!");
 
     // "USB" chosen: requests go to the USB link, no serial port is prepared.
-    r.state.models.settings.cmbComPort = 20;
+    r.amp.setSettings({ true, 20, 0 });
     r.serial.preparedPorts.clear();
     r.amp.prepare();
     EXPECT_TRUE(r.serial.preparedPorts.isEmpty());
@@ -322,39 +344,39 @@ TEST(ExternalControl, AmplifierAndHoldValuesAreAnsweredWithinASecond)
 {
     Rig r;
     MemorySettingsStore settings;
-    ExternalControl control(r.state, r.amp, settings, r.clock, r.log);
+    ExternalControl control(r.amp, settings, r.clock, r.log, r.hold());
     control.start();
     // Automatic switching off does not stop the external value: it presses the buttons' actions.
-    r.state.models.settings.chkOtoAnfi = false;
+    r.amp.setSettings({ false, 0, 0 });
     settings.setValue("Tanvolet", "Velumo", "Amfi", "1");
     r.clock.advance(1000);
     EXPECT_EQ(settings.value("Tanvolet", "Velumo", "Amfi"), "3");
-    EXPECT_EQ(r.state.AmfiyiAcan, "AcDugmesi");
+    EXPECT_EQ(r.amp.openedBy(), "AcDugmesi");
     r.clock.advance(300);
-    EXPECT_TRUE(r.state.AnfiAcik);
+    EXPECT_TRUE(r.amp.isOn());
     settings.setValue("Tanvolet", "Velumo", "Amfi", "2");
     r.clock.advance(1000);
     EXPECT_EQ(settings.value("Tanvolet", "Velumo", "Amfi"), "4");
     r.clock.advance(300);
-    EXPECT_FALSE(r.state.AnfiAcik);
+    EXPECT_FALSE(r.amp.isOn());
     EXPECT_EQ(r.serial.sent, QStringList({ "2", "6" }));
 
     settings.setValue("Tanvolet", "Velumo", "CalaniKesme", "1");
     r.clock.advance(1000);
-    EXPECT_TRUE(r.state.CalaniKesme);
+    EXPECT_TRUE(r.CalaniKesme);
     settings.setValue("Tanvolet", "Velumo", "CalaniKesme", "9");
     r.clock.advance(1000);
-    EXPECT_TRUE(r.state.CalaniKesme); // any other value is left alone
+    EXPECT_TRUE(r.CalaniKesme); // any other value is left alone
     settings.setValue("Tanvolet", "Velumo", "CalaniKesme", "2");
     r.clock.advance(1000);
-    EXPECT_FALSE(r.state.CalaniKesme);
+    EXPECT_FALSE(r.CalaniKesme);
     // Set by the anthem, cleared within a second when no value asks to keep it.
     MemorySettingsStore empty;
-    ExternalControl fresh(r.state, r.amp, empty, r.clock, r.log);
+    ExternalControl fresh(r.amp, empty, r.clock, r.log, r.hold());
     fresh.start();
-    r.state.CalaniKesme = true;
+    r.CalaniKesme = true;
     r.clock.advance(1000);
-    EXPECT_FALSE(r.state.CalaniKesme);
+    EXPECT_FALSE(r.CalaniKesme);
 }
 
 } // namespace
@@ -363,14 +385,14 @@ TEST(ExternalControl, AValueWhoseAnswerCannotBeWrittenIsActedOnOnceUntilTheFileC
 {
     Rig r;
     MemorySettingsStore settings;
-    ExternalControl control(r.state, r.amp, settings, r.clock, r.log);
+    ExternalControl control(r.amp, settings, r.clock, r.log, r.hold());
     control.start();
     settings.setValue("Tanvolet", "Velumo", "Amfi", "1");
     settings.setReadOnly(true);
     r.clock.advance(5000);
     EXPECT_EQ(r.serial.sent, QStringList({ "2" }));
     EXPECT_EQ(r.log.lines.filter("could not be written").size(), 1);
-    EXPECT_TRUE(r.state.AnfiAcik);
+    EXPECT_TRUE(r.amp.isOn());
 
     // The other program writes again (the file changes): acted on once more.
     settings.setReadOnly(false);
@@ -378,5 +400,5 @@ TEST(ExternalControl, AValueWhoseAnswerCannotBeWrittenIsActedOnOnceUntilTheFileC
     settings.setReadOnly(true);
     r.clock.advance(5000);
     EXPECT_EQ(r.serial.sent, QStringList({ "2", "6" }));
-    EXPECT_FALSE(r.state.AnfiAcik);
+    EXPECT_FALSE(r.amp.isOn());
 }

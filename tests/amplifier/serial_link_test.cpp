@@ -2,7 +2,6 @@
 // real port; the controller's timers run on the manual clock, real time is only waited for the bytes.
 #include "bell/amplifier/amplifier_controller.h"
 #include "bell/amplifier/serial_relay_link.h"
-#include "bell/startup/main_state.h"
 #include "common/platform/manual_clock.h"
 #include "common/platform/settings_store.h"
 #include "tests/support/fakes.h"
@@ -32,17 +31,15 @@ struct SerialRig
     MemoryEventLog log { clock };
     MemorySettingsStore settings;
     ScriptedMessageService messages;
-    MainState state;
     SerialRelayLink serial { settings, log };
-    AmplifierController amp { state, clock, log, messages, serial, serial };
+    AmplifierController amp { clock, log, messages, serial, serial };
 
     SerialRig()
     {
         if (!pty.start() || !board.open(pty.boardEnd()))
             throw std::runtime_error("socat pty pair");
         settings.setValue("Tanvolet", "SeriPort", "COM3", pty.programEnd());
-        state.models.settings.chkOtoAnfi = true;
-        state.models.settings.cmbComPort = 2; // COM3
+        amp.setSettings({ true, 2, 0 }); // COM3
         amp.prepare();
     }
     // One confirmation cycle: the bytes travel for real, then the 200 ms read on the manual clock.
@@ -67,10 +64,10 @@ TEST(SerialRelayBoard, SwitchesOnAndOffWithConfirmation)
     EXPECT_TRUE(r.messages.shown.isEmpty());
     r.amp.AnfiAc();
     r.cycle();
-    EXPECT_TRUE(r.state.AnfiAcik);
+    EXPECT_TRUE(r.amp.isOn());
     r.amp.AnfiKapat();
     r.cycle();
-    EXPECT_FALSE(r.state.AnfiAcik);
+    EXPECT_FALSE(r.amp.isOn());
     EXPECT_EQ(r.board.received, "26");
 }
 
@@ -93,17 +90,20 @@ TEST(SerialRelayBoard, WrongAndLateAnswers)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         SerialRig r;
-        r.state.AnfiAcik = !c.on;
+        if (!c.on) { // the amplifier is on to begin with
+            r.amp.AnfiAc();
+            r.cycle();
+        }
         (c.on ? r.board.answerOn : r.board.answerOff) = c.answer;
         r.board.delayMs = c.delayMs;
         c.on ? r.amp.AnfiAc() : r.amp.AnfiKapat();
         r.cycle(c.delayMs > 0 ? 50 : 60);
-        EXPECT_EQ(r.state.AnfiAcik == c.on, c.confirmedAtFirstRead);
-        EXPECT_EQ(r.state.AmfiDenemeSayisi, 1);
+        EXPECT_EQ(r.amp.isOn() == c.on, c.confirmedAtFirstRead);
+        EXPECT_EQ(r.amp.failedAttempts(), 1);
         QTest::qWait(c.delayMs + 100); // the late answer lands in the buffer
         r.retry(0);
-        EXPECT_EQ(r.state.AnfiAcik == c.on, c.confirmedAtRetry);
-        EXPECT_EQ(r.state.AmfiDenemeSayisi, c.confirmedAtRetry ? 0 : 2);
+        EXPECT_EQ(r.amp.isOn() == c.on, c.confirmedAtRetry);
+        EXPECT_EQ(r.amp.failedAttempts(), c.confirmedAtRetry ? 0 : 2);
     }
 }
 
@@ -118,10 +118,10 @@ TEST(SerialRelayBoard, SilentBoardFiveTimesThenTheUserIsToldOnce)
     EXPECT_EQ(r.board.received, "22222");
     ASSERT_EQ(r.messages.shown.size(), 1);
     EXPECT_EQ(r.messages.shown[0].style, 48);
-    EXPECT_EQ(r.state.AmfiDenemeSayisi, 0);
+    EXPECT_EQ(r.amp.failedAttempts(), 0);
     r.amp.AnfiAc();
     r.cycle();
-    EXPECT_EQ(r.state.AmfiDenemeSayisi, 1);
+    EXPECT_EQ(r.amp.failedAttempts(), 1);
 }
 
 TEST(SerialRelayBoard, PortThatDisappearsIsClosedAndOpenedAgainUnderItsNewName)
@@ -129,7 +129,7 @@ TEST(SerialRelayBoard, PortThatDisappearsIsClosedAndOpenedAgainUnderItsNewName)
     SerialRig r;
     r.amp.AnfiAc();
     r.cycle();
-    ASSERT_TRUE(r.state.AnfiAcik);
+    ASSERT_TRUE(r.amp.isOn());
 
     // The adapter is pulled out: the hung-up port is closed at once (a closed port cannot spin on its read
     // notifier); the off request cannot be confirmed and is retried.
@@ -140,9 +140,9 @@ TEST(SerialRelayBoard, PortThatDisappearsIsClosedAndOpenedAgainUnderItsNewName)
     EXPECT_TRUE(r.log.contains("serial port " + r.pty.programEnd() + " lost"));
     r.amp.AnfiKapat();
     r.cycle();
-    EXPECT_TRUE(r.state.AnfiAcik);
+    EXPECT_TRUE(r.amp.isOn());
     r.retry();
-    EXPECT_TRUE(r.state.AnfiAcik);
+    EXPECT_TRUE(r.amp.isOn());
 
     // Plugged back in under another device name, which the mapping now names: the next retry opens it.
     QTemporaryDir otherDir;
@@ -151,9 +151,9 @@ TEST(SerialRelayBoard, PortThatDisappearsIsClosedAndOpenedAgainUnderItsNewName)
     r.settings.setValue("Tanvolet", "SeriPort", "COM3", other.programEnd());
     BoardEmulator back;
     ASSERT_TRUE(back.open(other.boardEnd()));
-    for (int i = 0; i < 3 && r.state.AnfiAcik; ++i)
+    for (int i = 0; i < 3 && r.amp.isOn(); ++i)
         r.retry(150);
-    EXPECT_FALSE(r.state.AnfiAcik);
+    EXPECT_FALSE(r.amp.isOn());
     // Only "off" reached the board (the first answer on a fresh port may miss its read; a retry takes it).
     EXPECT_FALSE(back.received.isEmpty());
     EXPECT_EQ(back.received.count('6'), back.received.size()) << r.log.lines.join("\n").toStdString();
@@ -169,11 +169,9 @@ TEST(SerialRelayBoard, MissingPortFallsBackToComOneWithTheMessage)
     settings.setValue("Tanvolet", "SeriPort", "COM7", dir.filePath("yok"));
     settings.setValue("Tanvolet", "SeriPort", "COM1", dir.filePath("yok-da"));
     ScriptedMessageService messages;
-    MainState state;
     SerialRelayLink serial(settings, log);
-    AmplifierController amp(state, clock, log, messages, serial, serial);
-    state.models.settings.chkOtoAnfi = true;
-    state.models.settings.cmbComPort = 6;
+    AmplifierController amp(clock, log, messages, serial, serial);
+    amp.setSettings({ true, 6, 0 });
     amp.prepare();
     // Logged at once, told once the load is over (the caller goes on to put the schedule in step).
     EXPECT_TRUE(messages.shown.isEmpty());
@@ -183,7 +181,7 @@ TEST(SerialRelayBoard, MissingPortFallsBackToComOneWithTheMessage)
     ASSERT_EQ(messages.shown.size(), 2);
     EXPECT_EQ(messages.shown[0].text, "Bilgisayarınızda Com 7 portu bulunmamaktadır!");
     EXPECT_EQ(messages.shown[1].text, "Bilgisayarınızda Com 1 portu bulunmamaktadır!");
-    EXPECT_EQ(state.models.settings.cmbComPort, 0);
+    EXPECT_EQ(amp.settings().portIndex, 0);
     EXPECT_EQ(comPortList(settings).value(0), "COM1 (" + dir.filePath("yok-da") + ")");
     EXPECT_EQ(comPortList(settings).value(1), "COM2 (/dev/ttyS1)");
     EXPECT_EQ(comPortList(settings).value(20), "USB");

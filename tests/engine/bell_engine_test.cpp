@@ -12,7 +12,7 @@ TEST_F(EngineDay, SameMinuteItemsStartOneTickApartInListOrder)
     const QString bell = file("ogrenci.wav", 3000);
     const QString notice = file("duyuru.wav", 4000);
     startAt("08:39:00", { item("08:40", "", "Öğrenci Zili", "Bekle"), item("08:40", "", "Anons1", "Bekle") },
-        [&](MainState& s) {
+        [&](ScheduleState& s) {
             s.models.settings.txtDersBasladi = bell;
             s.models.ListViewAnons = { { "", "08:40", "Günlük", "6", notice } };
         });
@@ -29,7 +29,7 @@ struct HoldCase
 {
     const char* what;
     qint64 fileMs;
-    std::function<void(MainState&, const QString&)> setUp;
+    std::function<void(ScheduleState&, const QString&)> setUp;
     WorkItem bell;
     int expectedPlays;
     QString expectedStop;
@@ -43,13 +43,13 @@ TEST_F(EngineDay, HoldsReplayShortFilesAndCutLongOnes)
             item("08:40", "", "*Öğrenci Zili", "Bekle", "1|%1|8|17|0|||0"), 5, "08:41:31 stop",
             "08:40:00 hold 90" },
         { "3 s bell held for 10 s", 3000,
-            [](MainState& s, const QString& f) {
+            [](ScheduleState& s, const QString& f) {
                 s.models.settings.txtDersBasladi = f;
                 s.models.settings.cmbOgrnCalSuresi = 10;
             },
             item("08:40", "", "Öğrenci Zili", "Bekle"), 3, "08:40:10 stop", "08:40:00 hold 10" },
         { "30 s bell held for 10 s", 30000,
-            [](MainState& s, const QString& f) {
+            [](ScheduleState& s, const QString& f) {
                 s.models.settings.txtDersBasladi = f;
                 s.models.settings.cmbOgrnCalSuresi = 10;
             },
@@ -60,7 +60,7 @@ TEST_F(EngineDay, HoldsReplayShortFilesAndCutLongOnes)
         const QString bell = file(QString("zil%1.wav").arg(c.fileMs), c.fileMs);
         WorkItem due = c.bell;
         due.tag.replace("%1", bell);
-        startAt("08:39:50", { due, item("09:00", "", "Çıkış Zili", "Bekle") }, [&](MainState& s) {
+        startAt("08:39:50", { due, item("09:00", "", "Çıkış Zili", "Bekle") }, [&](ScheduleState& s) {
             if (c.setUp)
                 c.setUp(s, bell);
         });
@@ -79,7 +79,7 @@ TEST_F(EngineDay, BellAnnouncementThenAfterActionWithAmplifier)
     const QString after = file("derse.wav", 6000);
     const QString song = file("sarki.mp3", 60000);
     startAt("08:39:00", { item("08:40", kAmpOn, "Öğrenci Zili", kBreakSong), item("08:45", "", "", kAmpOff) },
-        [&](MainState& s) {
+        [&](ScheduleState& s) {
             s.models.settings.chkOtoAnfi = true;
             s.models.settings.txtDersBasladi = bell;
             s.models.settings.chkDersBasladiAnons = true;
@@ -95,8 +95,8 @@ TEST_F(EngineDay, BellAnnouncementThenAfterActionWithAmplifier)
         QStringList({ "08:40:00 ogrenci.wav", "08:40:05 derse.wav", "08:40:11 sarki.mp3",
             "08:41:12 sarki.mp3", "08:42:12 sarki.mp3", "08:43:13 sarki.mp3", "08:44:13 sarki.mp3" }));
     EXPECT_EQ(events("stop"), QStringList({ "08:45:00 stop" }));
-    EXPECT_FALSE(sim->state().AnfiAcik);
-    EXPECT_EQ(sim->state().CalanListe, MainState::MusicSource::Break);
+    EXPECT_FALSE(sim->amplifier().isOn());
+    EXPECT_EQ(sim->state().CalanListe, ScheduleState::MusicSource::Break);
 }
 
 TEST_F(EngineDay, StartInTheMiddleOfABreakSwitchesOnAndPlaysTheNextSong)
@@ -105,7 +105,7 @@ TEST_F(EngineDay, StartInTheMiddleOfABreakSwitchesOnAndPlaysTheNextSong)
     const QString b = file("b.mp3", 100000);
     startAt("10:03:00",
         { item("10:00", kAmpOn, "Çıkış Zili", kBreakSong), item("10:10", "", "Öğrenci Zili", kAmpOff) },
-        [&](MainState& s) {
+        [&](ScheduleState& s) {
             s.models.settings.chkOtoAnfi = true;
             s.models.ListeAra = { { "a", "b" }, { a, b } };
             s.AraSonCalan = 0;
@@ -124,7 +124,7 @@ TEST_F(EngineDay, AnthemAtOnceHoldsBackDueItemsAndRunsTheLastOneAfterIt)
     startAt("08:39:50",
         { item("08:40", "", "Öğrenci Zili", "Bekle"), item("08:40", "", "Öğretmen Zili", "Bekle"),
             item("08:42", "", "Öğrenci Zili", "Bekle") },
-        [&](MainState& s) {
+        [&](ScheduleState& s) {
             s.IstiklalDosyasi = s.txtSimdi = anthem;
             s.models.settings.SesIstiklal = 9;
             s.models.settings.txtDersBasladi = student;
@@ -144,7 +144,7 @@ TEST_F(EngineDay, AnthemAtOnceHoldsBackDueItemsAndRunsTheLastOneAfterIt)
 TEST_F(EngineDay, DelayedAnthemCountsDownInHalfMinutes)
 {
     const QString anthem = file("istiklal.mp3", 5000);
-    startAt("08:00:00", {}, [&](MainState& s) { s.IstiklalDosyasi = s.txtSimdi = anthem; });
+    startAt("08:00:00", {}, [&](ScheduleState& s) { s.IstiklalDosyasi = s.txtSimdi = anthem; });
     QStringList captions;
     int resets = 0;
     QObject::connect(
@@ -163,7 +163,7 @@ TEST_F(EngineDay, DelayedAnthemCountsDownInHalfMinutes)
 TEST_F(EngineDay, PlayNowWaitsForTheAmplifierAndSwitchesItOffAfter)
 {
     const QString test = file("test.wav", 2000);
-    startAt("08:00:00", {}, [&](MainState& s) { s.models.settings.chkOtoAnfi = true; });
+    startAt("08:00:00", {}, [&](ScheduleState& s) { s.models.settings.chkOtoAnfi = true; });
     sim->engine().SimdiCal(10, "", test);
     EXPECT_EQ(sim->state().SimdiCalDurumu, "Kapanacak");
     runUntil("08:00:01");
@@ -186,7 +186,7 @@ TEST_F(EngineDay, PowerOffMinuteStopsTheTick)
     int ends = 0;
     startAt("15:59:00",
         { item("16:00", "", "Bilg.Kapat", "Bekle"), item("16:01", "", "Çıkış Zili", "Bekle") },
-        [&](MainState& s) { s.models.settings.txtDersBitti = bell; });
+        [&](ScheduleState& s) { s.models.settings.txtDersBitti = bell; });
     QObject::connect(&sim->engine(), &BellEngine::endOfDay, [&] { ++ends; });
     runUntil("16:10:00");
     EXPECT_EQ(events("end-of-day"), QStringList({ "16:00:00 end-of-day" }));
@@ -291,7 +291,7 @@ TEST_F(EngineDay, MissedMinutesAreSkippedAndLaterBellsRingOnTime)
             : WorkList { item("08:40", "", "Öğrenci Zili", "Bekle"),
                   item("09:00", "", "Öğretmen Zili", "Bekle"), item("09:20", "", "Çıkış Zili", "Bekle") };
         const QString bell = file("zil.wav", 3000);
-        startAt(at(c.date, c.start, c.zone), items, [&](MainState& s) {
+        startAt(at(c.date, c.start, c.zone), items, [&](ScheduleState& s) {
             s.models.settings.txtDersBasladi = s.models.settings.txtOgrtBasladi
                 = s.models.settings.txtDersBitti = bell;
         });
@@ -315,7 +315,7 @@ TEST_F(EngineDay, SkippedAmplifierItemStillSwitchesOnForTheWakingBell)
     startAt("08:29:00",
         { item("08:40", kAmpOn, "Öğrenci Zili", "Bekle"), item("09:20", "", "Çıkış Zili", kBreakSong),
             item("09:30", "", "Öğrenci Zili", kAmpOff) },
-        [&](MainState& s) {
+        [&](ScheduleState& s) {
             s.models.settings.chkOtoAnfi = true;
             s.models.settings.txtDersBasladi = s.models.settings.txtDersBitti = bell;
             s.models.ListeAra = { { "sarki" }, { song } };
@@ -352,7 +352,7 @@ TEST_F(EngineDay, UnplayableFilesCountAsTheirEndWithoutEndlessRetries)
         SCOPED_TRACE(c.what);
         startAt("08:39:50",
             { item("08:40", "", "Çıkış Zili", kBreakSong), item("09:00", "", "Öğrenci Zili", "Bekle") },
-            [&](MainState& s) {
+            [&](ScheduleState& s) {
                 s.models.settings.txtDersBitti = broken;
                 s.models.settings.txtDersBasladi = good;
                 s.models.settings.cmbCikisCalSuresi = 5; // a hold on a broken file is dropped, not replayed
@@ -371,7 +371,7 @@ TEST_F(EngineDay, FailingStoreOfMusicPositionsDoesNotStopTheTick)
     const QString bell = file("zil.wav", 3000);
     startAt("08:39:00",
         { item("08:40", "", "Öğrenci Zili", "Bekle"), item("08:50", "", "Öğrenci Zili", "Bekle") },
-        [&](MainState& s) { s.models.settings.txtDersBasladi = bell; });
+        [&](ScheduleState& s) { s.models.settings.txtDersBasladi = bell; });
     int stores = 0;
     sim->engine().setHooks({ {}, [&](int, int) { return ++stores, false; }, {} });
     runUntil("09:00:00");
@@ -386,13 +386,13 @@ TEST_F(EngineDay, AmplifierSwitchedOnByHandStaysOnThroughAutomaticOffs)
     const QString bell = file("zil.wav", 3000);
     startAt("08:39:00",
         { item("08:40", kAmpOn, "Öğrenci Zili", kAmpOff), item("08:50", kAmpOn, "Çıkış Zili", kAmpOff) },
-        [&](MainState& s) {
+        [&](ScheduleState& s) {
             s.models.settings.chkOtoAnfi = true;
             s.models.settings.txtDersBasladi = s.models.settings.txtDersBitti = bell;
         });
     sim->amplifier().AnfiyiAcDugmesi();
     runUntil("09:00:00");
-    EXPECT_TRUE(sim->state().AnfiAcik);
+    EXPECT_TRUE(sim->amplifier().isOn());
     EXPECT_EQ(events("amp"), QStringList({ "08:39:00 amp on", "08:39:00 amp confirmed on" }));
     EXPECT_EQ(plays(), QStringList({ "08:40:00 zil.wav", "08:50:00 zil.wav" }));
 }

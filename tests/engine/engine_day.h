@@ -36,18 +36,18 @@ protected:
 
     // Starts the engine at time on the Monday (or at the given date-time).
     void startAt(
-        const QDateTime& at, const WorkList& items, const std::function<void(MainState&)>& setUp = {})
+        const QDateTime& at, const WorkList& items, const std::function<void(ScheduleState&)>& setUp = {})
     {
         sim = std::make_unique<Simulation>(
             at, [this](const QString& path) { return m_durations.value(path, -1); }, false);
-        MainState& state = sim->state();
+        ScheduleState& state = sim->state();
         state.workList = WorkList { WorkItem { {}, {}, "Pazartesi", {}, {} } } + items;
         if (setUp)
             setUp(state);
         sim->start();
     }
     void startAt(
-        const QString& time, const WorkList& items, const std::function<void(MainState&)>& setUp = {})
+        const QString& time, const WorkList& items, const std::function<void(ScheduleState&)>& setUp = {})
     {
         startAt(QDateTime(kMonday, QTime::fromString(time, "HH:mm:ss")), items, setUp);
     }

@@ -58,7 +58,7 @@ TEST_F(HoldsAndWaits, AHoldEndsOnTimeWhateverReplaysItMade)
         WorkList items { item("08:45", "", "Öğretmen Zili", "Bekle") };
         if (!c.playNow)
             items.prepend(item("08:40", "", "Öğrenci Zili", "Bekle"));
-        startAt("08:39:50", items, [&](MainState& s) {
+        startAt("08:39:50", items, [&](ScheduleState& s) {
             s.models.settings.txtOgrtBasladi = teacher;
             if (c.announcement) {
                 s.models.settings.txtDersBasladi = shortBell;
@@ -119,7 +119,7 @@ TEST_F(HoldsAndWaits, AnItemWaitingForTheAmplifierKeepsThePosition)
         WorkList items { item("08:30", kAmpOn, "Öğrenci Zili", c.withAnnouncement ? "Bekle" : kAmpOff) };
         if (c.withAnnouncement)
             items.append(item("08:30", "", "Anons1", kAmpOff));
-        startAt("08:29:50", items, [&](MainState& s) {
+        startAt("08:29:50", items, [&](ScheduleState& s) {
             s.models.settings.chkOtoAnfi = true;
             s.models.settings.cmbAmfiBekleme = c.settleIndex;
             s.models.settings.txtDersBasladi = bell;
@@ -141,7 +141,7 @@ TEST_F(HoldsAndWaits, AnAmplifierThatNeverComesOnLetsTheScheduleGoOn)
     const QString bell = file("zil.wav", 3000);
     startAt("08:29:50",
         { item("08:30", kAmpOn, "Öğrenci Zili", kAmpOff), item("08:32", "", "Öğretmen Zili", "Bekle") },
-        [&](MainState& s) {
+        [&](ScheduleState& s) {
             s.models.settings.chkOtoAnfi = true;
             s.models.settings.txtDersBasladi = s.models.settings.txtOgrtBasladi = bell;
         });
@@ -160,7 +160,7 @@ TEST_F(HoldsAndWaits, AnEarlierPowerOffMinuteDoesNotCutTheLastBell)
     const QString song = file("sarki.mp3", 100000);
     startAt("15:39:00",
         { item("15:40", kAmpOn, "Çıkış Zili", kBreakSong), item("15:30", "", "Bilg.Kapat", "Bekle") },
-        [&](MainState& s) {
+        [&](ScheduleState& s) {
             s.models.settings.chkOtoAnfi = true;
             s.models.settings.txtDersBitti = bell;
             s.models.ListeAra = { { "sarki" }, { song } };
@@ -169,7 +169,7 @@ TEST_F(HoldsAndWaits, AnEarlierPowerOffMinuteDoesNotCutTheLastBell)
     EXPECT_TRUE(events("skip").isEmpty());
     EXPECT_TRUE(events("stop").isEmpty());
     EXPECT_EQ(plays(), QStringList({ "15:40:00 cikis.wav", "15:40:05 sarki.mp3", "15:41:45 sarki.mp3" }));
-    EXPECT_TRUE(sim->state().AnfiAcik);
+    EXPECT_TRUE(sim->amplifier().isOn());
 }
 
 TEST_F(HoldsAndWaits, AnAnthemThatNeverStartsHoldsNothingBack)
@@ -190,7 +190,7 @@ TEST_F(HoldsAndWaits, AnAnthemThatNeverStartsHoldsNothingBack)
         SCOPED_TRACE(c.what);
         const QString anthem = c.missing ? m_dir.filePath("yok.mp3") : file("istiklal.mp3", 60000);
         const QString bell = file("zil.wav", 3000);
-        startAt("08:38:00", { item("08:40", "", "Öğrenci Zili", "Bekle") }, [&](MainState& s) {
+        startAt("08:38:00", { item("08:40", "", "Öğrenci Zili", "Bekle") }, [&](ScheduleState& s) {
             s.models.settings.chkOtoAnfi = c.silentBoard;
             s.models.settings.txtDersBasladi = bell;
             s.txtSimdi = s.IstiklalDosyasi = c.empty ? QString() : anthem;
@@ -211,7 +211,7 @@ TEST_F(HoldsAndWaits, SwitchesNobodyInTheScheduleAskedForChangeNothingElse)
     const QString song = file("sarki.mp3", 120000);
     startAt("08:39:50",
         { item("08:40", kAmpOn, "Çıkış Zili", kBreakSong), item("09:00", "", "Öğrenci Zili", kAmpOff) },
-        [&](MainState& s) {
+        [&](ScheduleState& s) {
             s.models.settings.chkOtoAnfi = true;
             s.models.settings.txtDersBitti = bell;
             s.models.ListeAra = { { "sarki" }, { song } };
@@ -226,13 +226,13 @@ TEST_F(HoldsAndWaits, SwitchesNobodyInTheScheduleAskedForChangeNothingElse)
     sim->amplifier().AnfiyiKapatDugmesi();
     runUntil("08:41:00");
     EXPECT_EQ(sim->board().received(), "226");
-    EXPECT_FALSE(sim->state().AnfiAcik);
+    EXPECT_FALSE(sim->amplifier().isOn());
 }
 
 TEST_F(HoldsAndWaits, TheClosingProgramEndsOnlyOnTheBoardsOff)
 {
     const QString song = file("sarki.mp3", 3000);
-    startAt("08:39:50", { item("08:40", kAmpOn, "", kBreakSong) }, [&](MainState& s) {
+    startAt("08:39:50", { item("08:40", kAmpOn, "", kBreakSong) }, [&](ScheduleState& s) {
         s.models.settings.chkOtoAnfi = true;
         s.models.ListeAra = { { "sarki" }, { song } };
     });
@@ -241,28 +241,28 @@ TEST_F(HoldsAndWaits, TheClosingProgramEndsOnlyOnTheBoardsOff)
     QObject::connect(&sim->engine(), &BellEngine::exitRequested, [&] { ++exits; });
     QObject::connect(&sim->engine(), &BellEngine::exitCancelled, [&] { ++cancels; });
     runUntil("08:40:01");
-    ASSERT_TRUE(sim->state().AnfiAcik);
+    ASSERT_TRUE(sim->amplifier().isOn());
 
     // A silent board: songs end, nothing ends the program; after five tries it stays open and goes on.
     sim->board().setBehaviour(SimulatedBoard::Behaviour::Never);
     sim->engine().stopSchedule();
-    sim->state().CikisBekliyor = true;
+    sim->amplifier().setExitPending(true);
     sim->amplifier().AnfiKapat();
     runUntil("08:40:30");
     EXPECT_EQ(exits, 0);
     runUntil("08:41:00");
     EXPECT_EQ(exits, 0);
     EXPECT_EQ(cancels, 1);
-    EXPECT_FALSE(sim->state().CikisBekliyor);
+    EXPECT_FALSE(sim->amplifier().exitPending());
 
     // An "on" confirmed while the exit waits is switched off again; the program ends on that "off".
     sim->board().setBehaviour(SimulatedBoard::Behaviour::Prompt);
     sim->engine().stopSchedule();
-    sim->state().CikisBekliyor = true;
+    sim->amplifier().setExitPending(true);
     sim->amplifier().AnfiyiAcDugmesi();
     runUntil("08:41:01");
     EXPECT_EQ(exits, 1);
-    EXPECT_FALSE(sim->state().AnfiAcik);
+    EXPECT_FALSE(sim->amplifier().isOn());
     EXPECT_TRUE(sim->board().received().endsWith("26"));
 }
 

@@ -147,7 +147,7 @@ TEST(frmListe, OpeningSettingsOrMusicOrHidingBringsTodayBackIntoTheTimetable)
         { frmListe::Sabitler, false }, { frmListe::Hakkinda, false }, { -1, true } };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.page);
-        DayTimetable& day = f.window->state().models.day;
+        DayTimetable& day = f.window->schedule().models.day;
         day.lblGun = "Salı";
         day.rows[0].Ogrn = "07:00";
         if (c.page < 0)
@@ -181,7 +181,7 @@ TEST(frmListe, GuardedExitAsksAndOnlyYesEndsTheProgram)
 {
     WindowFixture f;
     QSignalSpy ending(f.window.get(), &frmListe::programEnding);
-    QFile copy(QDir(f.window->state().workFolder).filePath("zil.mp3"));
+    QFile copy(QDir(f.window->schedule().workFolder).filePath("zil.mp3"));
     ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
     copy.close();
     f.window->SayfaAc(frmListe::Anonslar);
@@ -362,7 +362,7 @@ TEST(frmListe, ClosingWithTheAmplifierOnWaitsForTheBoardToConfirmOff)
         EXPECT_FALSE(off->isEnabled());
         on->click();
         f.clock.advance(300);
-        ASSERT_TRUE(f.window->state().AnfiAcik);
+        ASSERT_TRUE(f.window->amplifier().isOn());
         EXPECT_FALSE(on->isEnabled());
         EXPECT_TRUE(off->isEnabled());
 
@@ -370,7 +370,7 @@ TEST(frmListe, ClosingWithTheAmplifierOnWaitsForTheBoardToConfirmOff)
         if (!boardAnswers)
             f.board.setBehaviour(SimulatedBoard::Behaviour::Never);
         EXPECT_FALSE(f.window->Form_Unload());
-        EXPECT_TRUE(f.window->state().CikisBekliyor);
+        EXPECT_TRUE(f.window->amplifier().exitPending());
         EXPECT_FALSE(f.window->engine().TimerZamanKontrol().isActive());
         f.clock.advance(boardAnswers ? 300 : 60000);
         EXPECT_EQ(ending.count(), boardAnswers ? 1 : 0);
@@ -379,7 +379,7 @@ TEST(frmListe, ClosingWithTheAmplifierOnWaitsForTheBoardToConfirmOff)
         // A board that never confirmed "off": the program stays open and its schedule goes on.
         if (!boardAnswers) {
             EXPECT_TRUE(f.window->engine().TimerZamanKontrol().isActive());
-            EXPECT_FALSE(f.window->state().CikisBekliyor);
+            EXPECT_FALSE(f.window->amplifier().exitPending());
         }
     }
 }
@@ -393,7 +393,7 @@ TEST(frmListe, ClosingWhileAnOnIsStillInItsRetriesSwitchesItOffFirst)
     f.board.setBehaviour(SimulatedBoard::Behaviour::Late);
     f.child<QPushButton>("AnfiyiAcDugmesi")->click();
     f.clock.advance(300);
-    ASSERT_FALSE(f.window->state().AnfiAcik);
+    ASSERT_FALSE(f.window->amplifier().isOn());
     QSignalSpy ending(f.window.get(), &frmListe::programEnding);
     f.board.setBehaviour(SimulatedBoard::Behaviour::Prompt);
     EXPECT_FALSE(f.window->Form_Unload());

@@ -1,6 +1,6 @@
 #include "bell/engine/day_timetable.h"
+#include "bell/engine/schedule_state.h"
 #include "bell/startup/main_loader.h"
-#include "bell/startup/main_state.h"
 #include "bell/store/database.h"
 #include "bell/store/schema_upgrade.h"
 #include "common/platform/manual_clock.h"
@@ -24,7 +24,8 @@ struct LoaderFixture
     FakeProcessTable processes;
     ManualClock clock { QDateTime(QDate(2026, 6, 16), QTime(7, 30)) };
     MemoryEventLog log { clock };
-    MainState state;
+    ScheduleState state;
+    WindowTexts texts;
 
     LoaderFixture()
     {
@@ -34,7 +35,7 @@ struct LoaderFixture
     void load()
     {
         MainLoader loader(db, settings, processes, log, clock);
-        loader.run(state);
+        loader.run(state, texts);
     }
 };
 
@@ -46,8 +47,7 @@ TEST(MainLoader, FirstLoadCreatesTheMainProfileAndShowsItInTheCaption)
     f.load();
     EXPECT_EQ(f.state.DuzenSimdiki, "Ana Düzen");
     EXPECT_EQ(f.state.DuzenKullanilanSQLicin, ProfileCondition::named("Ana Düzen"));
-    EXPECT_EQ(f.state.caption, "TANVOLET - Versiyon : 1.0.0.0 - Ana Düzen Düzeni Kullanılıyor");
-    EXPECT_EQ(f.state.statusText, "Morvadelka Bilgisayar Ltd.Şti.");
+    EXPECT_EQ(f.texts.caption, "TANVOLET - Versiyon : 1.0.0.0 - Ana Düzen Düzeni Kullanılıyor");
     EXPECT_EQ(f.state.egConstr, f.folder.databasePath());
     ASSERT_EQ(f.state.profiles.size(), 1);
     EXPECT_EQ(f.state.profiles[0].ANADUZEN, "Geçerli");
@@ -69,7 +69,7 @@ TEST(MainLoader, NoProfileCoveringTodayLeavesTheVersionCaptionAndSelectsRowsWith
     EXPECT_EQ(f.state.DuzenSimdiki, "");
     EXPECT_EQ(f.state.DuzenAyarlanan, "");
     EXPECT_FALSE(f.state.DuzenKullanilanSQLicin.holdsName());
-    EXPECT_EQ(f.state.caption, "TANVOLET - Versiyon : 1.0.0.0");
+    EXPECT_EQ(f.texts.caption, "TANVOLET - Versiyon : 1.0.0.0");
     // Not a first start: the delivered rows keep no profile.
     EXPECT_EQ(queryRows(f.folder.databasePath(), "SELECT DUZEN FROM TABLEAYARLAR"), QStringList { "" });
 }
@@ -87,7 +87,7 @@ TEST(MainLoader, EditModeKeepsTheGivenProfile)
     f.load();
     EXPECT_EQ(f.state.DuzenSimdiki, "Sınav Haftası");
     EXPECT_EQ(f.state.DuzenAyarlanan, "Sınav Haftası");
-    EXPECT_EQ(f.state.caption, "TANVOLET - Versiyon : 1.0.0.0 - Sınav Haftası Düzeni Kullanılıyor");
+    EXPECT_EQ(f.texts.caption, "TANVOLET - Versiyon : 1.0.0.0 - Sınav Haftası Düzeni Kullanılıyor");
     EXPECT_EQ(f.state.profiles.size(), 2);
 }
 
@@ -104,17 +104,14 @@ TEST(MainLoader, ResetsTheVelumoSignalOnlyWhenVelumoIsNotRunning)
     }
 }
 
-TEST(MainLoader, ResetsAmplifierAndPlaybackStateOnEveryLoad)
+TEST(MainLoader, ResetsPlaybackStateOnEveryLoad)
 {
     LoaderFixture f;
-    f.state.AnfiAcik = f.state.CikisBekliyor = f.state.CalaniKesme = f.state.IstiklalCaliyor = true;
-    f.state.AmfiyiAcan = "Manuel";
+    f.state.CalaniKesme = f.state.IstiklalCaliyor = true;
     f.state.SimdiCalDurumu = "Çalıyor";
-    f.state.AmfiDenemeSayisi = 3;
     f.load();
-    EXPECT_FALSE(f.state.AnfiAcik || f.state.CikisBekliyor || f.state.CalaniKesme || f.state.IstiklalCaliyor);
-    EXPECT_TRUE(f.state.AmfiyiAcan.isEmpty() && f.state.SimdiCalDurumu.isEmpty());
-    EXPECT_EQ(f.state.AmfiDenemeSayisi, 0);
+    EXPECT_FALSE(f.state.CalaniKesme || f.state.IstiklalCaliyor);
+    EXPECT_TRUE(f.state.SimdiCalDurumu.isEmpty());
     EXPECT_FALSE(f.state.workFolder.isEmpty());
 }
 
@@ -126,14 +123,14 @@ TEST(MainLoader, AFailingStepIsSkippedAndLoggedAndTheLoadCompletes)
     ASSERT_TRUE(execSql(f.folder.databasePath(), "DROP TABLE TABLEGENEL; DROP TABLE TABLELISTEDERS"));
     bool laterStepRan = false;
     MainLoader loader(f.db, f.settings, f.processes, f.log, f.clock);
-    loader.addStep("later", [&](MainState&) { return laterStepRan = true; });
-    loader.addStep("throws", [](MainState&) -> bool { throw std::runtime_error("bozuk"); });
-    f.state.institutionName = "ÖNCEKİ";
-    loader.run(f.state);
+    loader.addStep("later", [&](ScheduleState&) { return laterStepRan = true; });
+    loader.addStep("throws", [](ScheduleState&) -> bool { throw std::runtime_error("bozuk"); });
+    f.texts.institutionName = "ÖNCEKİ";
+    loader.run(f.state, f.texts);
 
     EXPECT_TRUE(laterStepRan);
     EXPECT_EQ(f.state.DuzenSimdiki, "Ana Düzen");
-    EXPECT_EQ(f.state.institutionName, "ÖNCEKİ");
+    EXPECT_EQ(f.texts.institutionName, "ÖNCEKİ");
     EXPECT_TRUE(f.log.contains("load step 'institution name' skipped"));
     // Each skipped step names its own error, not the load's last one.
     const QStringList lesson = f.log.lines.filter("load step 'lesson music' skipped");

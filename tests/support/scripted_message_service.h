@@ -1,6 +1,6 @@
 #pragma once
 
-#include "bell/windows/message_service.h"
+#include "common/platform/message_service.h"
 
 #include <QList>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "bell/windows/message_service.h"
+#include "common/platform/message_service.h"
 
 namespace tanvolet {
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bell/amplifier/amplifier_controller.h"
 #include "bell/engine/schedule_loader.h"
 #include "bell/store/profiles.h"
 
@@ -8,14 +9,18 @@
 
 namespace tanvolet {
 
-// The shared state of the main window. The window owns one; the load, the pages and the engine work on it.
-struct MainState
+// The schedule's state: the profile in force, the loaded models, today's work list and the engine's position,
+// music, anthem and play-now bookkeeping. The main window holds the one instance; the load fills it, the
+// pages edit its models through their saves, the engine carries the work list out. The amplifier's state is
+// the amplifier controller's, the player's status the player control's, and window texts the window's.
+struct ScheduleState
 {
     QString egConstr; // the database file the load works on
     QString DuzenSimdiki; // profile shown: the one in force, or the one being edited
     ProfileCondition DuzenKullanilanSQLicin; // rows of the loaded profile
     QString DuzenAyarlanan; // profile being edited, else empty
     bool DuzenAyarModu = false;
+    QList<ProfileRow> profiles; // the profile list, in stored order
 
     int egMevcutItem = 0; // item last started, counted from 1 (1 = the header: nothing started)
     int Asama = 3; // stage of the current item: 1 before-action, 2 main action, 3 after-action
@@ -30,26 +35,12 @@ struct MainState
     int AraSonCalan = 0;
     int DersSonCalan = 0;
     QString IstiklalDosyasi;
-    bool AnfiAcik = false;
-    bool CikisBekliyor = false;
-    QString AmfiyiAcan;
     QString SimdiCalDurumu;
-    int AmfiDenemeSayisi = 0; // failed confirmations in a row
-    bool AmfiIstenen = false; // the amplifier state last requested (true = on)
-    QString AmfiCevabi; // the board's last answer
     bool CalaniKesme = false;
     bool IstiklalCaliyor = false;
 
     ScheduleModels models; // the shown weekday, settings, music lists and announcements
     WorkList workList; // today's work list of the profile in force
-
-    // What the window shows.
-    QString caption;
-    QString statusText;
-    QString lblSaat; // the clock line, its colon blinking with the tick
-    QString lblTarihSaat; // date, day, time and profile
-    QString institutionName;
-    QList<ProfileRow> profiles; // the profile list, in stored order
     QString workFolder; // private folder of decoded sound copies
 
     // The profile whose rows saves write: the edited one, else the one shown.
@@ -58,7 +49,7 @@ struct MainState
 
 // Takes the members the engine keeps apart from the loaded settings row: the anthem file (also into the
 // play-now box) and the music positions.
-inline void takeLoadedSettings(MainState& state)
+inline void takeLoadedSettings(ScheduleState& state)
 {
     state.IstiklalDosyasi = state.models.settings.txtSimdi;
     state.txtSimdi = state.IstiklalDosyasi;
@@ -66,12 +57,10 @@ inline void takeLoadedSettings(MainState& state)
     state.DersSonCalan = state.models.settings.DersSonCalan;
 }
 
-// "TANVOLET - Versiyon : 1.0.0.0"
-QString versionCaption();
-// versionCaption() + " - " + name + " Düzeni Kullanılıyor"
-QString profileCaption(const QString& name);
-
-inline constexpr auto kMakerStatusText = "Morvadelka Bilgisayar Ltd.Şti.";
-inline constexpr auto kUnsetInstitutionName = "OKUL ADI BELİRTİLMEMİŞ";
+// The settings row's part that the amplifier control works with.
+inline AmplifierSettings amplifierSettingsOf(const BellSettings& s)
+{
+    return { s.chkOtoAnfi, s.cmbComPort, s.cmbAmfiBekleme };
+}
 
 } // namespace tanvolet
