@@ -4,13 +4,17 @@
 #include "bell/amplifier/external_control.h"
 #include "bell/amplifier/serial_relay_link.h"
 #include "bell/audio/player_control.h"
+#include "bell/editing/ayarlar_page.h"
+#include "bell/editing/ders_saatleri_page.h"
+#include "bell/editing/hakkinda_page.h"
+#include "bell/editing/sabitler_page.h"
 #include "bell/engine/bell_engine.h"
 #include "bell/engine/day_timetable.h"
 #include "bell/startup/main_loader.h"
 #include "bell/startup/program_icon.h"
-#include "bell/startup/turkish_text.h"
 #include "bell/store/database.h"
 #include "bell/store/institution.h"
+#include "bell/windows/accessible_names.h"
 #include "bell/windows/twips.h"
 #include "common/platform/clock.h"
 #include "common/platform/data_paths.h"
@@ -22,17 +26,16 @@
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QCursor>
-#include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSystemTrayIcon>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QToolButton>
 #include <QTreeWidget>
-#include <QVBoxLayout>
 
 namespace tanvolet {
 
@@ -62,16 +65,12 @@ constexpr int kWideWidth = 14145;
 constexpr int kClientHeight = 8175;
 constexpr int kWorkListLeft = 10200;
 constexpr int kWorkListOverPages = 4000;
+constexpr int kWorkListWidth = 3855;
 constexpr int kWideScreenTwips = 14000;
-
-const char* const kDayCaptions[7]
-    = { "Pazartesi", "Salı", "Çarşamba", "Perşembe", "Cuma", "Cumartesi", "Pazar" };
 
 const char* const kExitQuestion = "Programı kapatırsanız ziller ve müzikler çalmayacaktır.\n"
                                   "Programı kapatmak istediğinize emin misiniz?";
 constexpr int kExitStyle = 308;
-
-constexpr auto kProductWebSite = "https://tanvolet.example/";
 
 } // namespace
 
@@ -98,16 +97,13 @@ frmListe::frmListe(MainServices services, bool trayAvailable, QWidget* parent)
             [this] { loadWithoutSchedule(); } });
     buildFrame();
     buildTray();
+    nameControlsForScreenReaders(this);
     resize(tw(kNarrowWidth), tw(kClientHeight));
     connect(m_engine.get(), &BellEngine::statusChanged, lblStatus, &QLabel::setText);
     connect(m_engine.get(), &BellEngine::clockTicked, this,
         [this](const QDateTime& now) { m_clockLabels.update(now, m_state.DuzenSimdiki); });
     connect(m_engine.get(), &BellEngine::itemSelected, this, &frmListe::selectWorkItem);
     connect(m_amplifier.get(), &AmplifierController::statusChanged, lblStatus, &QLabel::setText);
-    connect(m_amplifier.get(), &AmplifierController::buttonsChanged, this, [this](bool ac, bool kapat) {
-        AnfiyiAcDugmesi->setEnabled(ac);
-        AnfiyiKapatDugmesi->setEnabled(kapat);
-    });
     // Until the end-of-day window exists the machine is not switched off: the schedule goes on once the
     // power-off minute has passed, so the next day's bells are not lost.
     m_afterPowerOffMinute = services.timers.createTimer();
@@ -140,15 +136,27 @@ void frmListe::buildFrame()
     SSTab1->setGeometry(0, 0, tw(10305), tw(7905));
     // The page menu stands where the tab headers would be.
     SSTab1->tabBar()->hide();
+    m_ayarlar = new AyarlarPage;
+    m_dersSaatleri = new DersSaatleriPage;
+    m_sabitler = new SabitlerPage(*m_amplifier);
+    m_hakkinda = new HakkindaPage(m_services.db, m_services.messages, m_services.log);
     for (int i = 0; i < PageCount; ++i) {
-        auto* page = new QWidget;
-        page->setObjectName(QStringLiteral("SSTab1_page_%1").arg(i));
+        QWidget* page = i == Ayarlar ? m_ayarlar
+            : i == DersSaatleri      ? m_dersSaatleri
+            : i == Sabitler          ? static_cast<QWidget*>(m_sabitler)
+            : i == Hakkinda          ? static_cast<QWidget*>(m_hakkinda)
+                                     : new QWidget;
+        if (page->objectName().isEmpty())
+            page->setObjectName(QStringLiteral("SSTab1_page_%1").arg(i));
         SSTab1->addTab(page, QString::fromUtf8(kMenu[i].caption));
     }
-    buildPageAyarlar(SSTab1->widget(Ayarlar));
-    buildPageDersSaatleri(SSTab1->widget(DersSaatleri));
-    buildPageSabitler(SSTab1->widget(Sabitler));
-    buildPageHakkinda(SSTab1->widget(Hakkinda));
+    connect(m_ayarlar, &AyarlarPage::showWorkListRequested, this, [this] {
+        const QScreen* where = screen() ? screen() : QGuiApplication::primaryScreen();
+        showWorkList(where ? where->geometry().width() * kTwipsPerPixel : 0);
+    });
+    connect(m_ayarlar, &AyarlarPage::hideWorkListRequested, this, &frmListe::hideWorkList);
+    connect(m_hakkinda, &HakkindaPage::institutionNameChanged, this,
+        [this](const QString& name) { m_texts.institutionName = name; });
 
     PictureMenu = new QWidget(this);
     PictureMenu->setObjectName(QStringLiteral("PictureMenu"));
@@ -161,6 +169,7 @@ void frmListe::buildFrame()
         auto* button = new QPushButton(QString::fromUtf8(kMenu[i].caption), PictureMenu);
         button->setObjectName(QStringLiteral("cmdMenu_%1").arg(i));
         button->setCheckable(true);
+        button->setAccessibleName(QString::fromUtf8(kMenu[i].caption));
         button->setGeometry(tw(kMenu[i].left), tw(kMenu[i].top), tw(kMenu[i].width), tw(kMenu[i].height));
         m_menuGroup->addButton(button, i);
         cmdMenu[static_cast<size_t>(i)] = button;
@@ -178,94 +187,14 @@ void frmListe::buildFrame()
     LVIs->setHeaderLabels(
         { QStringLiteral("Saat"), QStringLiteral("İş 1"), QStringLiteral("İş 2"), QStringLiteral("İş 3") });
     LVIs->setRootIsDecorated(false);
-    LVIs->setGeometry(tw(kWorkListLeft), 0, tw(3855), tw(kClientHeight));
+    LVIs->setAccessibleName(QStringLiteral("İş sırası"));
+    LVIs->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    LVIs->setGeometry(tw(kWorkListLeft), 0, tw(kWorkListWidth), tw(kClientHeight));
+    LVIs->hide(); // folded until the user unfolds it
 
     lblStatus = new QLabel(this);
     lblStatus->setObjectName(QStringLiteral("lblStatus"));
     lblStatus->setGeometry(tw(60), tw(7905), tw(10185), tw(kClientHeight - 7905));
-}
-
-void frmListe::buildPageAyarlar(QWidget* page)
-{
-    ImgIsSirasiAc = new QToolButton(page);
-    ImgIsSirasiAc->setObjectName(QStringLiteral("ImgIsSirasiAc"));
-    ImgIsSirasiAc->setArrowType(Qt::RightArrow);
-    ImgIsSirasiAc->setToolTip(QStringLiteral("İş sırasını göster"));
-    ImgIsSirasiAc->setGeometry(tw(9720), tw(7200), tw(480), tw(480));
-    ImgIsSirasiKapat = new QToolButton(page);
-    ImgIsSirasiKapat->setObjectName(QStringLiteral("ImgIsSirasiKapat"));
-    ImgIsSirasiKapat->setArrowType(Qt::LeftArrow);
-    ImgIsSirasiKapat->setToolTip(QStringLiteral("İş sırasını gizle"));
-    ImgIsSirasiKapat->setGeometry(ImgIsSirasiAc->geometry());
-    ImgIsSirasiKapat->hide();
-    connect(ImgIsSirasiAc, &QToolButton::clicked, this, [this] {
-        const QScreen* where = screen() ? screen() : QGuiApplication::primaryScreen();
-        showWorkList(where ? where->geometry().width() * kTwipsPerPixel : 0);
-    });
-    connect(ImgIsSirasiKapat, &QToolButton::clicked, this, &frmListe::hideWorkList);
-}
-
-void frmListe::buildPageDersSaatleri(QWidget* page)
-{
-    for (int i = 0; i < 7; ++i) {
-        auto* button = new QPushButton(QString::fromUtf8(kDayCaptions[i]), page);
-        button->setObjectName(QStringLiteral("cmdGun_%1").arg(i));
-        button->setGeometry(tw(240), tw(1080 + i * 900), tw(2400), tw(780));
-        cmdGun[static_cast<size_t>(i)] = button;
-    }
-    Frame2 = new QWidget(page);
-    Frame2->setObjectName(QStringLiteral("Frame2"));
-    Frame2->setGeometry(tw(2760), tw(960), tw(7440), tw(6840));
-    Frame2->hide();
-}
-
-void frmListe::buildPageSabitler(QWidget* page)
-{
-    auto* frame = new QGroupBox(QStringLiteral("Otomatik Amfi Ayarları"), page);
-    frame->setGeometry(tw(240), tw(1080), tw(4800), tw(1200));
-    AnfiyiAcDugmesi = new QPushButton(QStringLiteral("Amfiyi Aç"), frame);
-    AnfiyiAcDugmesi->setObjectName(QStringLiteral("AnfiyiAcDugmesi"));
-    AnfiyiAcDugmesi->setGeometry(tw(240), tw(480), tw(2040), tw(480));
-    AnfiyiAcDugmesi->setEnabled(false);
-    AnfiyiKapatDugmesi = new QPushButton(QStringLiteral("Amfiyi Kapat"), frame);
-    AnfiyiKapatDugmesi->setObjectName(QStringLiteral("AnfiyiKapatDugmesi"));
-    AnfiyiKapatDugmesi->setGeometry(tw(2520), tw(480), tw(2040), tw(480));
-    AnfiyiKapatDugmesi->setEnabled(false);
-    connect(AnfiyiAcDugmesi, &QPushButton::clicked, this, [this] { m_amplifier->AnfiyiAcDugmesi(); });
-    connect(AnfiyiKapatDugmesi, &QPushButton::clicked, this, [this] { m_amplifier->AnfiyiKapatDugmesi(); });
-}
-
-void frmListe::buildPageHakkinda(QWidget* page)
-{
-    auto* layout = new QVBoxLayout(page);
-    layout->setContentsMargins(tw(360), tw(1080), tw(360), tw(240));
-
-    auto* owner = new QGroupBox(QStringLiteral("Ürün Sahibi Kurumun"), page);
-    auto* ownerRow = new QHBoxLayout(owner);
-    ownerRow->addWidget(new QLabel(QStringLiteral("Kurum Adı     : "), owner));
-    lblKurumAdi = new QLabel(owner);
-    lblKurumAdi->setObjectName(QStringLiteral("lblKurumAdi"));
-    lblKurumAdi->setToolTip(QStringLiteral("Değiştirmek için çift tıklayınız"));
-    lblKurumAdi->installEventFilter(this);
-    ownerRow->addWidget(lblKurumAdi, 1);
-    layout->addWidget(owner);
-
-    layout->addWidget(new QLabel(QStringLiteral("TANVOLET'u tercih ettiğiniz için teşekkür ederiz"), page));
-    layout->addWidget(new QLabel(
-        QStringLiteral("TANVOLET'dan son haberler ve en yeni zil melodileri için hemen tıklayınız :"), page));
-    auto* link
-        = new QLabel(QStringLiteral("<a href=\"%1\">%1</a>").arg(QString::fromLatin1(kProductWebSite)), page);
-    link->setObjectName(QStringLiteral("lblWebAdresi"));
-    link->setOpenExternalLinks(true);
-    layout->addWidget(link);
-
-    auto* contact = new QGroupBox(QStringLiteral("İletişim Bilgileri"), page);
-    auto* contactLayout = new QVBoxLayout(contact);
-    contactLayout->addWidget(new QLabel(QString::fromUtf8(kMakerStatusText), contact));
-    contactLayout->addWidget(
-        new QLabel(QStringLiteral("Destek için kurumunuzun bilgi işlem sorumlusuna başvurunuz."), contact));
-    layout->addWidget(contact);
-    layout->addStretch(1);
 }
 
 void frmListe::buildTray()
@@ -360,13 +289,8 @@ void frmListe::refreshFromState()
     setWindowTitle(m_texts.caption);
     lblStatus->setText(QString::fromUtf8(kMakerStatusText));
     showWorkListItems();
-    lblKurumAdi->setText(m_texts.institutionName);
-    const int today = m_services.clock.now().date().dayOfWeek() - 1;
-    for (int i = 0; i < 7; ++i) {
-        QFont font = cmdGun[static_cast<size_t>(i)]->font();
-        font.setPointSize(i == today ? 18 : 12);
-        cmdGun[static_cast<size_t>(i)]->setFont(font);
-    }
+    m_hakkinda->setInstitutionName(m_texts.institutionName);
+    m_dersSaatleri->markToday(m_services.clock.now().date().dayOfWeek() - 1);
 }
 
 void frmListe::setUpResidentPresence()
@@ -397,11 +321,8 @@ void frmListe::onMenuPressed(int index)
     SSTab1->setCurrentIndex(index);
     if (index == Ayarlar || index == MuzikListesi)
         BugunSaatCagir();
-    if (index == DersSaatleri) {
-        Frame2->hide();
-        for (QPushButton* button : cmdGun)
-            button->show();
-    }
+    if (index == DersSaatleri)
+        m_dersSaatleri->showDayButtons();
 }
 
 void frmListe::BugunSaatCagir()
@@ -486,49 +407,52 @@ void frmListe::closeEvent(QCloseEvent* event)
     onGizle();
 }
 
+int frmListe::workListColumnWidth(int column) const
+{
+    // Every item counts, not only the rows in sight (a column sized to the visible rows cuts the others).
+    const QFontMetrics metrics = LVIs->fontMetrics();
+    int widest = 0;
+    for (int i = 0; i < LVIs->topLevelItemCount(); ++i)
+        widest = std::max(widest, metrics.horizontalAdvance(LVIs->topLevelItem(i)->text(column)));
+    const int padding = 2 * (LVIs->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, LVIs) + 1) + 6;
+    return std::max(widest + padding, LVIs->header()->sectionSizeHint(column));
+}
+
+int frmListe::workListWidthNeeded() const
+{
+    int columns = 0;
+    for (int c = 0; c < LVIs->columnCount(); ++c)
+        columns += workListColumnWidth(c);
+    return columns + 2 * LVIs->frameWidth() + LVIs->verticalScrollBar()->sizeHint().width() + 4;
+}
+
 void frmListe::showWorkList(int screenWidthTwips)
 {
+    // The list is as wide as its four columns need, so none of them hides behind a scroll bar.
+    LVIs->show();
+    const int needed = workListWidthNeeded();
     if (screenWidthTwips > kWideScreenTwips) {
-        resize(tw(kWideWidth), height());
+        const int windowWidth = std::max(tw(kWideWidth), tw(kWorkListLeft) + needed);
+        resize(windowWidth, height());
+        LVIs->setGeometry(tw(kWorkListLeft), 0, windowWidth - tw(kWorkListLeft), LVIs->height());
     } else {
-        LVIs->move(tw(kWorkListOverPages), LVIs->y());
+        const int listWidth = std::max(tw(kWorkListWidth), needed);
+        LVIs->setGeometry(
+            std::min(tw(kWorkListOverPages), width() - listWidth), 0, listWidth, LVIs->height());
         LVIs->raise();
     }
-    ImgIsSirasiAc->hide();
-    ImgIsSirasiKapat->show();
+    for (int c = 0; c < LVIs->columnCount(); ++c)
+        LVIs->setColumnWidth(c, workListColumnWidth(c));
+    m_ayarlar->setWorkListShown(true);
 }
 
 void frmListe::hideWorkList()
 {
+    // Folded away: nothing of the list shows, not even a sliver at the window's edge.
+    LVIs->hide();
     resize(tw(kNarrowWidth), height());
     LVIs->move(tw(kWorkListLeft), LVIs->y());
-    ImgIsSirasiAc->show();
-    ImgIsSirasiKapat->hide();
-}
-
-void frmListe::onKurumAdiEdit()
-{
-    const std::optional<QString> answer = m_services.messages.InputBox(
-        QStringLiteral("Kurum Adını Giriniz:"), QStringLiteral("KURUM ADI"), lblKurumAdi->text());
-    if (!answer || answer->isEmpty())
-        return;
-    const QString name = TurkceBuyukHarf(*answer);
-    if (!saveInstitutionName(m_services.db, name)) {
-        m_services.log.write(QStringLiteral("institution name not saved: %1").arg(m_services.db.lastError()));
-        m_services.messages.Mesaj(QStringLiteral("Kurum adı kaydedilemedi."), 16, QStringLiteral("Hata"));
-        return;
-    }
-    m_texts.institutionName = name;
-    lblKurumAdi->setText(name);
-}
-
-bool frmListe::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == lblKurumAdi && event->type() == QEvent::MouseButtonDblClick) {
-        onKurumAdiEdit();
-        return true;
-    }
-    return QWidget::eventFilter(watched, event);
+    m_ayarlar->setWorkListShown(false);
 }
 
 } // namespace tanvolet

@@ -22,6 +22,10 @@ class QTreeWidget;
 namespace tanvolet {
 
 class AmplifierController;
+class AyarlarPage;
+class DersSaatleriPage;
+class HakkindaPage;
+class SabitlerPage;
 class ExternalControl;
 class RelayLink;
 class BellEngine;
@@ -101,8 +105,6 @@ public:
     // The work list toggles; screenWidthTwips is the width of the screen the window is on.
     void showWorkList(int screenWidthTwips);
     void hideWorkList();
-    // Double-click on the institution name: asks for a new name and stores it upper-cased.
-    void onKurumAdiEdit();
     // Brings today's weekday back into the timetable model when it shows another day.
     void BugunSaatCagir();
     // A second start asked us to show ourselves.
@@ -118,14 +120,9 @@ Q_SIGNALS:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildFrame();
-    void buildPageAyarlar(QWidget* page);
-    void buildPageDersSaatleri(QWidget* page);
-    void buildPageSabitler(QWidget* page);
-    void buildPageHakkinda(QWidget* page);
     void buildTray();
     void setUpResidentPresence();
     void refreshFromState();
@@ -133,6 +130,8 @@ private:
     void showWorkListItems();
     void selectWorkItem(int index);
     bool storeMusicPositions(int breakSong, int lessonSong);
+    int workListColumnWidth(int column) const;
+    int workListWidthNeeded() const;
 
     MainServices m_services;
     ScheduleState m_state;
@@ -153,14 +152,11 @@ private:
     std::array<QPushButton*, PageCount> cmdMenu {};
     QPushButton* cmdGizle = nullptr;
     QTreeWidget* LVIs = nullptr;
-    QToolButton* ImgIsSirasiAc = nullptr;
-    QToolButton* ImgIsSirasiKapat = nullptr;
-    QWidget* Frame2 = nullptr;
-    std::array<QPushButton*, 7> cmdGun {};
-    QLabel* lblKurumAdi = nullptr;
+    AyarlarPage* m_ayarlar = nullptr;
+    DersSaatleriPage* m_dersSaatleri = nullptr;
+    SabitlerPage* m_sabitler = nullptr;
+    HakkindaPage* m_hakkinda = nullptr;
     QLabel* lblStatus = nullptr;
-    QPushButton* AnfiyiAcDugmesi = nullptr;
-    QPushButton* AnfiyiKapatDugmesi = nullptr;
     QSystemTrayIcon* m_tray = nullptr;
     QMenu* m_trayMenu = nullptr;
 };

@@ -1,11 +1,13 @@
 #include "bell/amplifier/simulated_board.h"
 #include "bell/audio/embedded_resources.h"
 #include "bell/audio/simulated_player.h"
+#include "bell/editing/hakkinda_page.h"
 #include "bell/engine/bell_engine.h"
 #include "bell/startup/frm_liste.h"
 #include "bell/store/database.h"
 #include "bell/store/institution.h"
 #include "bell/store/schema_upgrade.h"
+#include "bell/windows/accessible_names.h"
 #include "common/platform/manual_clock.h"
 #include "common/platform/settings_store.h"
 #include "tests/support/fakes.h"
@@ -17,6 +19,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
@@ -252,6 +255,48 @@ TEST(frmListe, WorkListWidensTheWindowOnWideScreensAndLiesOverThePagesOnNarrowOn
     EXPECT_TRUE(close->isVisible());
 }
 
+TEST(frmListe, FoldedWorkListShowsNothingAndUnfoldedShowsItsFourColumnsWhole)
+{
+    QString bell;
+    WindowFixture f(true, [&](WindowFixture& w) {
+        bell = w.soundFile("zil.wav");
+        ASSERT_TRUE(execSql(w.folder.databasePath(),
+            "UPDATE TABLESAATCRS SET OGRN1 = '09:16', BITIR1 = '09:50', SAATCHECK = '1011';"
+            "UPDATE TABLEAYARLAR SET DERSBASLADI = 1, DERSBITTI = 1, OTOANFI = 1, ARADACAL = 1, "
+            "DERSBASLADIPATH = '"
+                + bell + "', DERSBITTIPATH = '" + bell + "'"));
+    });
+    auto* list = f.child<QTreeWidget>("LVIs");
+    f.window->show();
+    EXPECT_FALSE(list->isVisible());
+    for (const int screen : { 19200, 14000 }) {
+        SCOPED_TRACE(screen);
+        f.window->showWorkList(screen);
+        ASSERT_TRUE(list->isVisible());
+        EXPECT_LE(list->geometry().right(), f.window->width());
+        int right = 0;
+        for (int c = 0; c < 4; ++c) {
+            const QRect header
+                = QRect(list->header()->sectionViewportPosition(c), 0, list->columnWidth(c), 1);
+            const QString widest = c == 0 ? QString("Saat") : list->topLevelItem(1)->text(c);
+            EXPECT_GE(header.width(), list->fontMetrics().horizontalAdvance(widest)) << c;
+            right = header.right();
+        }
+        EXPECT_LE(right, list->viewport()->width());
+        f.window->hideWorkList();
+        EXPECT_FALSE(list->isVisible());
+    }
+}
+
+TEST(frmListe, EveryControlHasANameForScreenReaders)
+{
+    WindowFixture f;
+    EXPECT_EQ(controlsWithoutAccessibleName(f.window.get()), QStringList());
+    EXPECT_EQ(f.child<QPushButton>("cmdMenu_6")->accessibleName(), "Hakkında");
+    EXPECT_EQ(f.child<QToolButton>("ImgIsSirasiAc")->accessibleName(), "İş sırasını göster");
+    EXPECT_EQ(f.child<QPushButton>("AnfiyiAcDugmesi")->accessibleName(), "Amfiyi Aç");
+}
+
 TEST(frmListe, InstitutionNameEditStoresTheTurkishUpperCaseInBothTables)
 {
     WindowFixture f;
@@ -260,7 +305,7 @@ TEST(frmListe, InstitutionNameEditStoresTheTurkishUpperCaseInBothTables)
 
     f.messages.inputs = { std::nullopt, QString() };
     QTest::mouseDClick(label, Qt::LeftButton);
-    f.window->onKurumAdiEdit();
+    f.child<HakkindaPage>("HakkindaPage")->onKurumAdiEdit();
     EXPECT_EQ(f.messages.prompts.value(0), "Kurum Adını Giriniz:|KURUM ADI|OKUL ADI BELİRTİLMEMİŞ");
     EXPECT_EQ(f.messages.prompts.size(), 2);
     EXPECT_EQ(f.institutionRows(), before);
@@ -272,7 +317,7 @@ TEST(frmListe, InstitutionNameEditStoresTheTurkishUpperCaseInBothTables)
     EXPECT_EQ(f.institutionRows(), (QStringList { "İSTANBUL ILICA", "İSTANBUL ILICA" }));
 
     f.messages.inputs = { QString("şehit öğretmen ayşe'nin okulu") };
-    f.window->onKurumAdiEdit();
+    f.child<HakkindaPage>("HakkindaPage")->onKurumAdiEdit();
     EXPECT_EQ(f.institutionRows(),
         (QStringList { "ŞEHİT ÖĞRETMEN AYŞE'NİN OKULU", "ŞEHİT ÖĞRETMEN AYŞE'NİN OKULU" }));
 }
@@ -282,7 +327,7 @@ TEST(frmListe, InstitutionNameThatCannotBeSavedIsReportedAndNotShown)
     WindowFixture f;
     ASSERT_TRUE(execSql(f.folder.databasePath(), "DROP TABLE TABLEGENEL"));
     f.messages.inputs = { QString("fen lisesi") };
-    f.window->onKurumAdiEdit();
+    f.child<HakkindaPage>("HakkindaPage")->onKurumAdiEdit();
     EXPECT_EQ(f.child<QLabel>("lblKurumAdi")->text(), "OKUL ADI BELİRTİLMEMİŞ");
     ASSERT_EQ(f.messages.shown.size(), 1);
     EXPECT_EQ(f.messages.shown[0].style, 16);

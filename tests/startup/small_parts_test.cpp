@@ -1,6 +1,6 @@
 #include "bell/audio/protected_files.h"
 #include "bell/startup/command_line.h"
-#include "bell/startup/turkish_text.h"
+#include "common/platform/turkish_text.h"
 #include "common/platform/data_paths.h"
 #include "tests/support/printers.h"
 

@@ -1,4 +1,4 @@
-#include "bell/startup/turkish_text.h"
+#include "common/platform/turkish_text.h"
 
 namespace tanvolet {
 

@@ -1,0 +1,65 @@
+#include "bell/editing/hakkinda_page.h"
+
+#include "bell/audio/player_control.h"
+#include "bell/store/database.h"
+#include "bell/store/institution.h"
+#include "common/platform/event_log.h"
+#include "common/platform/message_service.h"
+#include "common/platform/turkish_text.h"
+#include "ui_hakkinda_page.h"
+
+#include <QEvent>
+
+namespace tanvolet {
+
+namespace {
+constexpr auto kProductWebSite = "https://tanvolet.example/";
+} // namespace
+
+HakkindaPage::HakkindaPage(Database& db, MessageService& messages, EventLog& log, QWidget* parent)
+    : QWidget(parent)
+    , m_db(db)
+    , m_messages(messages)
+    , m_log(log)
+    , m_ui(std::make_unique<Ui::HakkindaPage>())
+{
+    m_ui->setupUi(this);
+    m_ui->lblWebAdresi->setText(
+        QStringLiteral("<a href=\"%1\">%1</a>").arg(QString::fromLatin1(kProductWebSite)));
+    m_ui->lblUretici->setText(QString::fromUtf8(kMakerStatusText));
+    m_ui->lblKurumAdi->installEventFilter(this);
+}
+
+HakkindaPage::~HakkindaPage() = default;
+
+void HakkindaPage::setInstitutionName(const QString& name)
+{
+    m_ui->lblKurumAdi->setText(name);
+}
+
+void HakkindaPage::onKurumAdiEdit()
+{
+    const std::optional<QString> answer = m_messages.InputBox(
+        QStringLiteral("Kurum Adını Giriniz:"), QStringLiteral("KURUM ADI"), m_ui->lblKurumAdi->text());
+    if (!answer || answer->isEmpty())
+        return;
+    const QString name = TurkceBuyukHarf(*answer);
+    if (!saveInstitutionName(m_db, name)) {
+        m_log.write(QStringLiteral("institution name not saved: %1").arg(m_db.lastError()));
+        m_messages.Mesaj(QStringLiteral("Kurum adı kaydedilemedi."), 16, QStringLiteral("Hata"));
+        return;
+    }
+    setInstitutionName(name);
+    Q_EMIT institutionNameChanged(name);
+}
+
+bool HakkindaPage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_ui->lblKurumAdi && event->type() == QEvent::MouseButtonDblClick) {
+        onKurumAdiEdit();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace tanvolet
