@@ -36,6 +36,8 @@ public:
     virtual void closeLink() = 0;
     // The board confirmed "on" (and no "off" since).
     virtual bool isOn() const = 0;
+    // On, and no "off" is on its way: what is about to sound can count on it.
+    virtual bool staysOn() const = 0;
     // Switched on by the button (or the other program, or an announcement command): automatic "off"s leave
     // it on.
     virtual bool switchedOnByHand() const = 0;

@@ -103,6 +103,13 @@ void AmplifierController::request(bool on)
     if (!link().send(on)) {
         m_log.write(QStringLiteral("amp command not sent; retry in 10 s"));
         m_confirm->stop();
+        // Commands that cannot be sent are retried without counting, except while the program waits to end:
+        // a closing program must not wait for ever for a board that is gone.
+        if (m_exitPending && ++m_failures >= kAttempts) {
+            giveUp(QStringLiteral("amp request dropped after %1 commands that could not be sent")
+                       .arg(kAttempts));
+            return;
+        }
         m_retry->start();
         return;
     }
@@ -124,20 +131,25 @@ void AmplifierController::onConfirmRead()
                     .arg(m_failures)
                     .arg(kAttempts));
     if (m_failures >= kAttempts) {
-        m_failures = 0;
-        m_log.write(QStringLiteral("amp request dropped after %1 failed confirmations").arg(kAttempts));
-        setStatus(QStringLiteral("Amfi Açma/Kapamada Problem!"));
-        // The schedule learns it first: the message may wait for a click.
-        if (listener())
-            listener()->amplifierRequestDropped(m_requested);
-        m_messages.Mesaj(
-            QStringLiteral("Bilgisayar ile Amfi Kontrol Devresi arasında bir iletişim problemi var!\n"
-                           "Lütfen bağlantıları ve Amfi Kontrol Devresine elektrik gelip gelmediğini "
-                           "kontrol edin."),
-            48, QStringLiteral("Hata"));
+        giveUp(QStringLiteral("amp request dropped after %1 failed confirmations").arg(kAttempts));
         return;
     }
     m_retry->start();
+}
+
+void AmplifierController::giveUp(const QString& why)
+{
+    m_failures = 0;
+    m_log.write(why);
+    setStatus(QStringLiteral("Amfi Açma/Kapamada Problem!"));
+    // The schedule learns it first: the message may wait for a click.
+    if (listener())
+        listener()->amplifierRequestDropped(m_requested);
+    m_messages.Mesaj(
+        QStringLiteral("Bilgisayar ile Amfi Kontrol Devresi arasında bir iletişim problemi var!\n"
+                       "Lütfen bağlantıları ve Amfi Kontrol Devresine elektrik gelip gelmediğini "
+                       "kontrol edin."),
+        48, QStringLiteral("Hata"));
 }
 
 void AmplifierController::onRetry()

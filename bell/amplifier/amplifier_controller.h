@@ -40,6 +40,7 @@ public:
     void AnfiyiKapatDugmesi() override;
     void closeLink() override;
     bool isOn() const override { return m_on; }
+    bool staysOn() const override { return m_on && !(m_requested == false && requestInProgress()); }
     bool switchedOnByHand() const override { return m_openedBy == QLatin1String("AcDugmesi"); }
     bool exitPending() const override { return m_exitPending; }
     void setExitPending(bool pending) override { m_exitPending = pending; }
@@ -77,6 +78,8 @@ private:
     void request(bool on);
     void onConfirmRead();
     void onRetry();
+    // Drops the request after the failed attempts: the schedule hears of it, the user is told.
+    void giveUp(const QString& why);
     void confirmed(bool on);
     void setButtons(bool ac, bool kapat);
     void setStatus(const QString& text);

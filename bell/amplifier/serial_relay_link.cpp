@@ -3,6 +3,8 @@
 #include "common/platform/event_log.h"
 #include "common/platform/settings_store.h"
 
+#include <QMetaEnum>
+
 namespace tanvolet {
 
 QString serialDevicePath(const SettingsStore& settings, int portNumber)
@@ -30,7 +32,10 @@ SerialRelayLink::SerialRelayLink(SettingsStore& settings, EventLog& log)
             // firing. The next request opens it again, under the name the mapping then gives.
             if (error == QSerialPort::NoError || error == QSerialPort::TimeoutError || !m_port.isOpen())
                 return;
-            m_log.write(QStringLiteral("serial port %1 lost: %2").arg(m_path, m_port.errorString()));
+            m_log.write(QStringLiteral("serial port %1 lost: %2")
+                            .arg(m_path,
+                                QString::fromLatin1(
+                                    QMetaEnum::fromType<QSerialPort::SerialPortError>().valueToKey(error))));
             m_port.close();
         });
 }

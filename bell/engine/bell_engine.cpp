@@ -203,13 +203,19 @@ void BellEngine::onTick()
     const int count = static_cast<int>(list.size());
     // Once the day's last item has started, nothing starts again today (a list whose items share the first
     // item's minute would otherwise start over every other tick).
-    if (!m_dayOver && m_state.egMevcutItem < count && list[m_state.egMevcutItem].Saat == now) {
+    // Items of the minute of an item that waited for the amplifier still start after it, even when the wait
+    // ran into the next minute.
+    if (!m_dayOver && m_state.egMevcutItem < count
+        && (list[m_state.egMevcutItem].Saat == now
+            || (!m_waitedMinute.isEmpty() && list[m_state.egMevcutItem].Saat == m_waitedMinute))) {
         startItemAt(m_state.egMevcutItem + 1);
         // The dispatcher may have taken time (a protected file prepared): read the clock again.
         restartTick();
         return;
     }
-    if (m_state.egMevcutItem >= count && m_state.ZilSonrasi.isEmpty()) {
+    // The position goes back to the header after the day's last item, but not while that item is held back
+    // (its stages run when what holds it ends).
+    if (m_state.egMevcutItem >= count && m_state.ZilSonrasi.isEmpty() && m_state.Asama != 1) {
         m_state.egMevcutItem = 1;
         m_dayOver = true;
     }
@@ -223,6 +229,8 @@ void BellEngine::startItemAt(int index)
     m_dayOver = false;
     m_songErrorsInRow = 0;
     const WorkItem item = m_state.workList[index - 1];
+    if (item.Saat != m_waitedMinute)
+        m_waitedMinute.clear();
     m_log.write(itemText(index, item));
     // The positions as they stand now; written after the item's sound has been requested, so that the
     // database write never delays a bell.
@@ -259,7 +267,7 @@ bool BellEngine::realignAfterMissedMinute(const QString& now)
     const auto missed = [&](qsizetype i) {
         const bool powerOffOutOfOrder
             = i == count - 1 && i >= 2 && list[i].Is2 == kWorkPowerOff && list[i].Saat < list[i - 1].Saat;
-        return list[i].Saat < now && !powerOffOutOfOrder;
+        return list[i].Saat < now && list[i].Saat != m_waitedMinute && !powerOffOutOfOrder;
     };
     if (next < 1 || next >= count || !missed(next))
         return false;
@@ -304,6 +312,7 @@ void BellEngine::putInStep()
     m_tick->stop();
     m_itemWaits = false;
     m_awaitedSwitch.reset();
+    m_waitedMinute.clear();
     const QDateTime nowTime = m_clock.now();
     const QString now = nowTime.toString(QStringLiteral("HH:mm"));
     const WorkList& list = m_state.workList;
@@ -368,7 +377,7 @@ void BellEngine::MediaPlayer1_EndOfStream()
             m_state.Asama = 2;
             const bool wantsAmplifier = !item.Is1.isEmpty() || m_needsAmplifier;
             m_needsAmplifier = false;
-            if (wantsAmplifier && !m_amplifier.isOn()) {
+            if (wantsAmplifier && !m_amplifier.staysOn()) {
                 waitForAmplifierOn();
                 return;
             }
@@ -393,7 +402,7 @@ void BellEngine::MediaPlayer1_EndOfStream()
 
 void BellEngine::step3PlayNow()
 {
-    if (m_state.SimdiCalDurumu != kPlaying && m_amplifier.isOn()) {
+    if (m_state.SimdiCalDurumu != kPlaying && m_amplifier.staysOn()) {
         closePrograms();
         setVolume(m_state.models.settings.SesIstiklal);
         const QString tag = m_state.txtSimdiTag;
@@ -482,7 +491,7 @@ BellEngine::Next BellEngine::step7AfterAction(const WorkItem& item)
 BellEngine::Next BellEngine::playSong(bool breakMusic)
 {
     const BellSettings& s = m_state.models.settings;
-    if (!m_amplifier.isOn() && s.chkOtoAnfi) {
+    if (!m_amplifier.staysOn() && s.chkOtoAnfi) {
         waitForAmplifierOn();
         return Next::Leave;
     }
@@ -631,7 +640,7 @@ bool BellEngine::SimdiCal(int level, const QString& duration, const QString& pat
     if (!isExistingFile(path)) {
         m_log.write(QStringLiteral("play-now: file missing: %1").arg(path));
         m_messages.Mesaj(QStringLiteral("Belirtilen ses dosyası bulunamadı"), 16, QStringLiteral("Hata"));
-    } else if (m_state.models.settings.chkOtoAnfi && !m_amplifier.isOn()) {
+    } else if (m_state.models.settings.chkOtoAnfi && !m_amplifier.staysOn()) {
         m_state.SimdiCalDurumu = kWaitingForAmplifier;
         m_state.txtSimdi = path;
         m_state.txtSimdiTag = QString::number(level) + u'-' + duration;
@@ -723,7 +732,21 @@ void BellEngine::endAmplifierWait(const QString& why)
     if (!m_itemWaits)
         return;
     m_itemWaits = false;
+    rememberWaitedMinute();
     m_log.write(QStringLiteral("item %1: %2").arg(m_state.egMevcutItem).arg(why));
+}
+
+void BellEngine::runItemHeldBack()
+{
+    // An item fell due while the play-now waited and was held back; nothing holds it any more.
+    if (m_state.Asama == 1 && !m_state.CalaniKesme && !m_state.IstiklalCaliyor)
+        MediaPlayer1_EndOfStream();
+}
+
+void BellEngine::rememberWaitedMinute()
+{
+    const int k = m_state.egMevcutItem;
+    m_waitedMinute = k >= 1 && k <= m_state.workList.size() ? m_state.workList[k - 1].Saat : QString();
 }
 
 void BellEngine::amplifierConfirmed(bool on)
@@ -749,6 +772,7 @@ void BellEngine::amplifierConfirmed(bool on)
         m_state.SimdiCalDurumu.clear();
         m_log.write(QStringLiteral("play-now dropped: the amplifier was switched off"));
         endAnthem();
+        runItemHeldBack();
     }
 }
 
@@ -760,7 +784,10 @@ void BellEngine::amplifierReady(bool on)
         return;
     }
     m_awaitedSwitch.reset();
-    m_itemWaits = false;
+    if (m_itemWaits) {
+        m_itemWaits = false;
+        rememberWaitedMinute();
+    }
     MediaPlayer1_EndOfStream();
 }
 
@@ -780,6 +807,7 @@ void BellEngine::amplifierRequestDropped(bool on)
         m_state.SimdiCalDurumu.clear();
         m_log.write(QStringLiteral("play-now dropped: the amplifier did not come on"));
         endAnthem();
+        runItemHeldBack();
     }
 }
 

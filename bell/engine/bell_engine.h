@@ -112,6 +112,8 @@ private:
     // The current item cannot go on until the amplifier is on: the tick leaves the position alone meanwhile.
     void waitForAmplifierOn();
     void endAmplifierWait(const QString& why);
+    void rememberWaitedMinute();
+    void runItemHeldBack();
     // Hold set-up from a duration text: none for "Orjinal" or empty.
     void holdForDurationText(const QString& duration);
 
@@ -152,6 +154,7 @@ private:
     std::optional<bool> m_awaitedSwitch; // the amplifier state the engine asked for and goes on after
     bool m_itemWaits = false; // the current item waits for the amplifier to come on
     QDateTime m_itemWaitDeadline; // after this the tick gives the wait up
+    QString m_waitedMinute; // the minute of the item that waited last: its fellows still start after it
 };
 
 // Whether a work item may start the bell of a kind ("Öğrenci Zili" and its spelling without Turkish

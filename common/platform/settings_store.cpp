@@ -46,6 +46,7 @@ struct IniLine
     QString section; // the section the line stands in
     QString key; // empty for section headers, comments and blank lines
     QByteArray bytes;
+    bool noEnd = false; // the file's last line, without a line end
 };
 
 // Windows-1254 (Turkish), for values written by older Windows tools; bytes 0x80 to 0x9F and the six Turkish
@@ -103,6 +104,7 @@ QList<IniLine> readIni(const QString& path)
     QList<QByteArray> rows = all.split('\n');
     if (!rows.isEmpty() && rows.last().isEmpty())
         rows.removeLast(); // the file's last line end
+    const bool lastWithoutEnd = !rows.isEmpty() && !all.endsWith('\n');
     QString section;
     bool first = true;
     for (const QByteArray& bytes : std::as_const(rows)) {
@@ -120,6 +122,8 @@ QList<IniLine> readIni(const QString& path)
         }
         lines.append(line);
     }
+    if (lastWithoutEnd)
+        lines.last().noEnd = true;
     return lines;
 }
 
@@ -167,7 +171,8 @@ bool IniSettingsStore::setValue(
         lastOfSection = i;
         if (sameName(lines[i].key, key)) {
             // The key keeps its own spelling; only its value changes.
-            lines[i].bytes = (lines[i].key + u'=' + value).toUtf8() + lineEnd;
+            lines[i].bytes
+                = (lines[i].key + u'=' + value).toUtf8() + (lines[i].noEnd ? QByteArray() : lineEnd);
             replaced = true;
             break;
         }
@@ -186,8 +191,14 @@ bool IniSettingsStore::setValue(
         }
     }
     QByteArray bytes;
-    for (const IniLine& line : std::as_const(lines))
-        bytes += line.bytes + '\n';
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        bytes += lines[i].bytes;
+        // A last line without a line end keeps it so, unless a line now follows it.
+        if (!lines[i].noEnd)
+            bytes += '\n';
+        else if (i + 1 < lines.size())
+            bytes += lineEnd + '\n';
+    }
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;

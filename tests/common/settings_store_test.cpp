@@ -93,4 +93,18 @@ TEST(IniSettingsStore, MatchesNamesWithoutCaseAndKeepsBytesItDoesNotOwn)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(
         file.readAll(), "\xEF\xBB\xBF[velumo]\namfi=3\n" + legacy + "\n[seriport]\ncom1 = /dev/ttyUSB0\n");
+    file.close();
+
+    // A last line without a line end stays without one; a line written after it gets the file's line end.
+    QFile other(dir.path() + "/Diger.ini");
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.write("[A]\r\nx=1\r\n[Son]\r\ny=2");
+    other.close();
+    ASSERT_TRUE(store.setValue("Diger", "A", "x", "3"));
+    ASSERT_TRUE(other.open(QIODevice::ReadOnly));
+    EXPECT_EQ(other.readAll(), "[A]\r\nx=3\r\n[Son]\r\ny=2");
+    other.close();
+    ASSERT_TRUE(store.setValue("Diger", "Son", "z", "4"));
+    ASSERT_TRUE(other.open(QIODevice::ReadOnly));
+    EXPECT_EQ(other.readAll(), "[A]\r\nx=3\r\n[Son]\r\ny=2\r\nz=4\r\n");
 }

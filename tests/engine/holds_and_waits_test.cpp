@@ -24,6 +24,16 @@ protected:
         m_durations.insert(m_copies.filePath(plainName), ms);
         return hidden;
     }
+    // Index in the log of the first line whose text starts with prefix, from index from; -1 when none.
+    qsizetype lineOf(const QString& prefix, qsizetype from = 0) const
+    {
+        const QStringList lines = sim->log().lines();
+        for (qsizetype i = from; i < lines.size(); ++i) {
+            if (lines[i].section(u'\t', 1).startsWith(prefix))
+                return i;
+        }
+        return -1;
+    }
     void useCopies() { sim->playerControl().setWorkFolder(m_copies.path()); }
 
     QTemporaryDir m_plainDir;
@@ -264,6 +274,91 @@ TEST_F(HoldsAndWaits, TheClosingProgramEndsOnlyOnTheBoardsOff)
     EXPECT_EQ(exits, 1);
     EXPECT_FALSE(sim->amplifier().isOn());
     EXPECT_TRUE(sim->board().received().endsWith("26"));
+}
+
+TEST_F(HoldsAndWaits, EveryItemOfTheMinuteSoundsAfterAWaitAndNeverIntoAnOffAmplifier)
+{
+    struct Case
+    {
+        const char* what;
+        int settleIndex; // 13 = 30 s, 15 = 50 s
+        SimulatedBoard::Behaviour board;
+        QString secondIs1; // Is1 of the announcement of the same minute
+        QString firstIs3; // Is3 of the bell
+        QTime jumpAt; // wall clock set at this time ...
+        QTime jumpTo; // ... to this one (null: no jump)
+        QStringList expectedPlays; // file names, in order
+    };
+    const QList<Case> cases = {
+        { "same minute, wait crosses the minute", 15, SimulatedBoard::Behaviour::Late, "", "Bekle", {}, {},
+            { "zil.wav", "duyuru.wav" } },
+        { "same minute, both switch the amplifier", 13, SimulatedBoard::Behaviour::Late, kAmpOn, kAmpOff, {},
+            {}, { "zil.wav", "duyuru.wav" } },
+        { "clock forward 20 s during the settling time", 13, SimulatedBoard::Behaviour::Prompt, "", "Bekle",
+            QTime(8, 30, 10), QTime(8, 30, 30), { "zil.wav", "duyuru.wav" } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString bell = file("zil.wav", 3000);
+        const QString notice = file("duyuru.wav", 4000);
+        startAt("08:29:50",
+            { item("08:30", kAmpOn, "Öğrenci Zili", c.firstIs3),
+                item("08:30", c.secondIs1, "Anons1", kAmpOff) },
+            [&](ScheduleState& s) {
+                s.models.settings.chkOtoAnfi = true;
+                s.models.settings.cmbAmfiBekleme = c.settleIndex;
+                s.models.settings.txtDersBasladi = bell;
+                s.models.ListViewAnons = { { "", "08:30", "Günlük", "6", notice } };
+            });
+        sim->board().setBehaviour(c.board);
+        if (c.jumpAt.isValid()) {
+            sim->runUntil(QDateTime(kMonday, c.jumpAt));
+            sim->clock().setWallTime(QDateTime(kMonday, c.jumpTo));
+        }
+        runUntil("08:33:00");
+        QStringList names;
+        for (const QString& p : plays())
+            names.append(p.section(u' ', 1));
+        EXPECT_EQ(names, c.expectedPlays) << sim->log().lines().join("\n").toStdString();
+        EXPECT_FALSE(events("amp off").isEmpty() && c.firstIs3 == kAmpOff);
+        EXPECT_TRUE(events("skip").isEmpty());
+        // When the announcement plays, the last amplifier command asked for "on".
+        const qsizetype play = lineOf("play " + notice);
+        if (play < 0) {
+            ADD_FAILURE() << "the announcement never played";
+            continue;
+        }
+        qsizetype lastOn = -1, lastOff = -1;
+        for (qsizetype i = lineOf("play " + bell); i >= 0 && i < play; ++i) {
+            const QString text = sim->log().lines()[i].section(u'\t', 1);
+            if (text == "amp on")
+                lastOn = i;
+            if (text == "amp off")
+                lastOff = i;
+        }
+        EXPECT_GE(lastOn, lastOff) << "announcement played after an unanswered 'amp off'";
+    }
+}
+
+TEST_F(HoldsAndWaits, AnAnthemWhoseAmplifierNeverComesOnLosesNoBell)
+{
+    const QList<QTime> anthemAt = { QTime(8, 38, 0), QTime(8, 39, 40) };
+    for (const QTime& at : anthemAt) {
+        SCOPED_TRACE(at.toString().toStdString());
+        const QString anthem = file("istiklal.mp3", 60000);
+        const QString bell = file("zil.wav", 3000);
+        startAt("08:37:50", { item("08:40", "", "Öğrenci Zili", "Bekle") }, [&](ScheduleState& s) {
+            s.models.settings.chkOtoAnfi = true;
+            s.models.settings.txtDersBasladi = bell;
+            s.txtSimdi = s.IstiklalDosyasi = anthem;
+        });
+        sim->board().setBehaviour(SimulatedBoard::Behaviour::Never);
+        sim->runUntil(QDateTime(kMonday, at));
+        sim->engine().cmdIstiklalMarsiCal("");
+        runUntil("08:42:00");
+        EXPECT_FALSE(sim->state().IstiklalCaliyor);
+        EXPECT_EQ(plays().size(), 1) << sim->log().lines().join("\n").toStdString();
+    }
 }
 
 } // namespace

@@ -51,6 +51,23 @@ public:
     void close() override { }
 };
 
+// The simulated board behind a USB serial adapter that can be pulled out: nothing can be sent then.
+class PullableLink final : public RelayLink
+{
+public:
+    explicit PullableLink(SimulatedBoard& board)
+        : m_board(board)
+    { }
+    bool gone = false;
+    bool prepare(int n, QString* error) override { return m_board.prepare(n, error); }
+    bool send(bool on) override { return !gone && m_board.send(on); }
+    QString reply() override { return gone ? QString() : m_board.reply(); }
+    void close() override { }
+
+private:
+    SimulatedBoard& m_board;
+};
+
 struct WindowFixture
 {
     TestDataFolder folder;
@@ -427,6 +444,27 @@ TEST(frmListe, ClosingWithTheAmplifierOnWaitsForTheBoardToConfirmOff)
             EXPECT_FALSE(f.window->amplifier().exitPending());
         }
     }
+}
+
+TEST(frmListe, ClosingWithTheAdapterPulledOutGivesUpAndTheScheduleGoesOn)
+{
+    std::unique_ptr<PullableLink> link;
+    WindowFixture f(true, [&](WindowFixture& w) {
+        link = std::make_unique<PullableLink>(w.board);
+        w.serialLink = link.get();
+        ASSERT_TRUE(execSql(w.folder.databasePath(), "UPDATE TABLEAYARLAR SET OTOANFI = 1"));
+    });
+    f.child<QPushButton>("AnfiyiAcDugmesi")->click();
+    f.clock.advance(300);
+    ASSERT_TRUE(f.window->amplifier().isOn());
+    QSignalSpy ending(f.window.get(), &frmListe::programEnding);
+    link->gone = true;
+    EXPECT_FALSE(f.window->Form_Unload());
+    f.clock.advance(5 * 60000);
+    EXPECT_EQ(ending.count(), 0);
+    EXPECT_FALSE(f.window->amplifier().exitPending());
+    EXPECT_TRUE(f.window->engine().TimerZamanKontrol().isActive());
+    EXPECT_EQ(f.messages.shown.size(), 1);
 }
 
 TEST(frmListe, ClosingWhileAnOnIsStillInItsRetriesSwitchesItOffFirst)
