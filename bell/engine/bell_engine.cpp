@@ -766,11 +766,16 @@ void BellEngine::amplifierConfirmed(bool on)
     if (!m_awaitedSwitch || *m_awaitedSwitch == on)
         return;
     // Someone switched it the other way (a button, the other program): what waited does not go on.
+    letWaitingGo(QStringLiteral("the amplifier was switched off meanwhile"));
+}
+
+void BellEngine::letWaitingGo(const QString& why)
+{
     m_awaitedSwitch.reset();
-    endAmplifierWait(QStringLiteral("the amplifier was switched off meanwhile; the item stays silent"));
+    endAmplifierWait(why + QStringLiteral("; the item stays silent"));
     if (m_state.SimdiCalDurumu == kWaitingForAmplifier) {
         m_state.SimdiCalDurumu.clear();
-        m_log.write(QStringLiteral("play-now dropped: the amplifier was switched off"));
+        m_log.write(QStringLiteral("play-now dropped: %1").arg(why));
         endAnthem();
         runItemHeldBack();
     }
@@ -799,16 +804,8 @@ void BellEngine::amplifierRequestDropped(bool on)
         Q_EMIT exitCancelled();
         return;
     }
-    if (!m_awaitedSwitch || *m_awaitedSwitch != on)
-        return;
-    m_awaitedSwitch.reset();
-    endAmplifierWait(QStringLiteral("the amplifier did not come on; the item stays silent"));
-    if (m_state.SimdiCalDurumu == kWaitingForAmplifier) {
-        m_state.SimdiCalDurumu.clear();
-        m_log.write(QStringLiteral("play-now dropped: the amplifier did not come on"));
-        endAnthem();
-        runItemHeldBack();
-    }
+    if (m_awaitedSwitch && *m_awaitedSwitch == on)
+        letWaitingGo(QStringLiteral("the amplifier did not come on"));
 }
 
 void BellEngine::closePrograms()

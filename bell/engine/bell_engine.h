@@ -114,6 +114,8 @@ private:
     void endAmplifierWait(const QString& why);
     void rememberWaitedMinute();
     void runItemHeldBack();
+    // The amplifier will not come on for what waits for it: the item stays silent, a play-now is dropped.
+    void letWaitingGo(const QString& why);
     // Hold set-up from a duration text: none for "Orjinal" or empty.
     void holdForDurationText(const QString& duration);
 
