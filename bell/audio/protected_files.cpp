@@ -1,5 +1,7 @@
 #include "bell/audio/protected_files.h"
 
+#include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -119,7 +121,18 @@ QString DosyaSifresiCoz(const QString& protectedPath, QString& copyPath, const Q
         // Never outside a private folder: a decoded copy in the current folder could be read by anyone.
         if (workFolder.isEmpty())
             return {};
-        copyPath = QDir(workFolder).filePath(playableCopyName(QFileInfo(protectedPath).fileName()));
+        // One folder per protected file and version: two files of the same name (or a file replaced since)
+        // never share a copy, so a bell never plays another one's sound.
+        const QFileInfo source(protectedPath);
+        const QByteArray identity = source.absoluteFilePath().toUtf8() + '\n'
+            + QByteArray::number(source.size()) + '\n'
+            + QByteArray::number(source.lastModified().toMSecsSinceEpoch());
+        const QString key = QString::fromLatin1(
+            QCryptographicHash::hash(identity, QCryptographicHash::Sha1).toHex().left(16));
+        const QString folder = QDir(workFolder).filePath(key);
+        if (!QDir().mkpath(folder))
+            return {};
+        copyPath = QDir(folder).filePath(playableCopyName(source.fileName()));
     }
     if (QFileInfo::exists(copyPath))
         return copyPath;

@@ -25,8 +25,9 @@ QString protectedName(const QString& plainName);
 
 // Returns the path of the playable copy of the protected file, or an empty text when the file cannot be
 // read (missing, empty, unreadable), or when copyPath and workFolder are both empty (a copy is never made
-// outside a private folder). An existing copy of that name is reused unchanged. copyPath: when
-// empty on entry, set to workFolder + the copy name; else used as it is. The copy is written whole or not
+// outside a private folder). An existing copy of the same protected file (same path, size and modification
+// time) is reused. copyPath: when empty on entry, set to a folder of that file's own inside workFolder + the
+// copy name; else used as it is. The copy is written whole or not
 // at all (a failed write is ignored, the path is returned all the same).
 QString DosyaSifresiCoz(const QString& protectedPath, QString& copyPath, const QString& workFolder);
 

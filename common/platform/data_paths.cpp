@@ -64,6 +64,13 @@ int removeFilesIn(const QString& folder)
         if (dir.remove(file))
             ++removed;
     }
+    // Symbolic links to folders are removed as links above (QDir::Files lists them), never followed here.
+    const QStringList folders
+        = dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::NoSymLinks);
+    for (const QString& sub : folders) {
+        removed += removeFilesIn(dir.filePath(sub));
+        dir.rmdir(sub);
+    }
     return removed;
 }
 

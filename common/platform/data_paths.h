@@ -16,7 +16,8 @@ QString ensureWorkFolder(const QProcessEnvironment& env);
 // Whether path names an existing plain file (an empty path never does). The file test of every load rule.
 bool isExistingFile(const QString& path);
 
-// Removes every plain file in folder; returns how many were removed.
+// Empties folder: every file in it and in its subfolders, and the subfolders; returns how many files were
+// removed.
 int removeFilesIn(const QString& folder);
 
 inline constexpr auto kDatabaseFileName = "M7D7MUZIK.db";

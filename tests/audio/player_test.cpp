@@ -83,7 +83,7 @@ TEST_F(PlayerControlTest, LevelsAndStatusLine)
     control.MediaPlayerIleCal(hidden);
     clock.advance(500);
     ASSERT_EQ(player.plays().size(), 1);
-    EXPECT_EQ(player.plays()[0].path, QDir(dir.path()).filePath("Marş.mp3")); // the copy plays
+    EXPECT_EQ(QFileInfo(player.plays()[0].path).fileName(), "Marş.mp3"); // the copy plays
     EXPECT_EQ(control.LabelGuncelleme(), QFileInfo(hidden).fileName()); // the protected file is named
     EXPECT_TRUE(control.soundPlayingIs(hidden));
 

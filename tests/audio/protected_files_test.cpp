@@ -63,23 +63,28 @@ TEST(ProtectedFiles, CopiesAreMadeOnceAndFailuresGiveNoPath)
 
     QString copy;
     const QString played = DosyaSifresiCoz(hidden, copy, work);
-    EXPECT_EQ(played, QDir(work).filePath("Zil.wav"));
+    EXPECT_EQ(QFileInfo(played).fileName(), "Zil.wav");
+    EXPECT_TRUE(played.startsWith(work + "/"));
     EXPECT_EQ(copy, played);
     EXPECT_EQ(readFile(played), readFile(plain));
 
-    // A second play reuses the copy: a changed protected file is not converted again.
-    ASSERT_TRUE(writeFile(hidden, protectBytes("changed")));
+    // A second play reuses the copy.
     QString again;
     EXPECT_EQ(DosyaSifresiCoz(hidden, again, work), played);
-    EXPECT_EQ(readFile(played), readFile(plain));
 
-    // The name alone decides: another protected file whose copy name matches plays the leftover.
+    // Another protected file of the same name gets a copy of its own, and so does a file replaced since:
+    // a bell never plays another one's sound.
     QDir().mkpath(dir.filePath("other"));
     const QString twin = dir.filePath("other/" + QFileInfo(hidden).fileName());
     ASSERT_TRUE(writeFile(twin, protectBytes("another sound")));
     QString twinCopy;
-    EXPECT_EQ(DosyaSifresiCoz(twin, twinCopy, work), played);
+    const QString twinPlayed = DosyaSifresiCoz(twin, twinCopy, work);
+    EXPECT_NE(twinPlayed, played);
+    EXPECT_EQ(readFile(twinPlayed), "another sound");
     EXPECT_EQ(readFile(played), readFile(plain));
+    ASSERT_TRUE(writeFile(hidden, protectBytes("changed, and longer")));
+    QString replaced;
+    EXPECT_EQ(readFile(DosyaSifresiCoz(hidden, replaced, work)), "changed, and longer");
 
     // An empty or missing protected file gives no path; a given copy path is used as it is.
     const QString empty = dir.filePath("Bos.mb4");

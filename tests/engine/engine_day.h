@@ -39,7 +39,11 @@ protected:
         const QDateTime& at, const WorkList& items, const std::function<void(ScheduleState&)>& setUp = {})
     {
         sim = std::make_unique<Simulation>(
-            at, [this](const QString& path) { return m_durations.value(path, -1); }, false);
+            at,
+            [this](const QString& path) {
+                return m_durations.value(path, m_durationsByName.value(QFileInfo(path).fileName(), -1));
+            },
+            false);
         ScheduleState& state = sim->state();
         state.workList = WorkList { WorkItem { {}, {}, "Pazartesi", {}, {} } } + items;
         if (setUp)
@@ -77,6 +81,7 @@ protected:
 
     QTemporaryDir m_dir;
     QHash<QString, qint64> m_durations;
+    QHash<QString, qint64> m_durationsByName; // decoded copies, wherever they are written
     std::unique_ptr<Simulation> sim;
 };
 

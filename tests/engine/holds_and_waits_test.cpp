@@ -21,7 +21,7 @@ protected:
         plain.close();
         QString error;
         const QString hidden = protectFile(plain.fileName(), &error);
-        m_durations.insert(m_copies.filePath(plainName), ms);
+        m_durationsByName.insert(plainName, ms);
         return hidden;
     }
     // Index in the log of the first line whose text starts with prefix, from index from; -1 when none.

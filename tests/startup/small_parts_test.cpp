@@ -1,7 +1,7 @@
 #include "bell/audio/protected_files.h"
 #include "bell/startup/command_line.h"
-#include "common/platform/turkish_text.h"
 #include "common/platform/data_paths.h"
+#include "common/platform/turkish_text.h"
 #include "tests/support/printers.h"
 
 #include <QDir>
@@ -77,8 +77,11 @@ TEST(WorkFolder, IsPrivateAndReusedAndItsFilesCanBeRemoved)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     }
     QDir(folder).mkdir("alt");
-    EXPECT_EQ(removeFilesIn(folder), 2);
-    EXPECT_EQ(QDir(folder).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList { "alt" });
+    QFile nested(QDir(folder).filePath("alt/c.mid"));
+    ASSERT_TRUE(nested.open(QIODevice::WriteOnly));
+    nested.close();
+    EXPECT_EQ(removeFilesIn(folder), 3);
+    EXPECT_EQ(QDir(folder).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList {});
 }
 
 TEST(WorkFolder, ATakenNameGivesAnotherPrivateFolderAndNoCopyIsEverMadeOutsideOne)
