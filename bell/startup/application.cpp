@@ -157,7 +157,9 @@ int runBellProgram(const CommandLine& line)
     if (!trayAvailable)
         window.showMinimized();
     log.write(QStringLiteral("started: data folder %1, tray %2").arg(folder, trayAvailable ? "yes" : "no"));
-    return QApplication::exec();
+    const int code = QApplication::exec();
+    instance.stopListening();
+    return code;
 }
 
 } // namespace tanvolet

@@ -12,6 +12,7 @@
 #include <QSqlQuery>
 #include <QThread>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
@@ -43,6 +44,8 @@ bool backupIsHealthy(const QString& path)
     file.close();
     if (QFileInfo::exists(path + QStringLiteral("-journal")))
         return false;
+    // A foreign SQLite file at the backup's place is no backup of ours.
+    const QStringList required = tablesTheUpgradeCannotCreate();
     const QString name = QStringLiteral("tanvolet-backup-check");
     bool healthy = false;
     {
@@ -53,6 +56,14 @@ bool backupIsHealthy(const QString& path)
             QSqlQuery check(db);
             healthy = check.exec(QStringLiteral("PRAGMA quick_check")) && check.next()
                 && check.value(0).toString() == QLatin1String("ok");
+            QSqlQuery tables(db);
+            int found = 0;
+            if (healthy
+                && tables.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"))) {
+                while (tables.next())
+                    found += required.contains(tables.value(0).toString(), Qt::CaseInsensitive) ? 1 : 0;
+            }
+            healthy = healthy && found == required.size();
         }
         db.close();
     }
@@ -70,11 +81,27 @@ bool syncPath(const QString& path, int flags)
     return ok;
 }
 
+// Removes what a backup interrupted by a kill left: temporary files whose process is gone.
+void removeLeftoverPartials(const QString& folder)
+{
+    const QDir dir(folder);
+    const QString prefix = QString::fromLatin1(kDatabaseFileName) + QStringLiteral(".partial");
+    for (const QString& name : dir.entryList({ prefix + u'*' }, QDir::Files)) {
+        const QString pid = name.mid(prefix.size()).section(u'-', 1, 1);
+        bool number = false;
+        const qint64 holder = pid.toLongLong(&number);
+        if (!number || holder <= 0 || (::kill(static_cast<pid_t>(holder), 0) != 0 && errno == ESRCH))
+            QFile::remove(dir.filePath(name));
+    }
+}
+
 // Written under a temporary name, synced, then renamed: a kill or a power cut leaves either no backup or a
 // whole one, never a partial file that would count as the backup forever.
 bool writeBackup(Database& db, const QString& backup, QString* error)
 {
-    const QString partial = backup + QStringLiteral(".partial");
+    // A name of this process's own: programs started beside each other never write into one file.
+    const QString partial = backup + QStringLiteral(".partial-%1").arg(::getpid());
+    removeLeftoverPartials(QFileInfo(backup).absolutePath());
     for (const QString& leftover : { partial, partial + QStringLiteral("-journal") })
         QFile::remove(leftover);
     bool ok = false;
@@ -102,8 +129,11 @@ bool prepareDatabase(Database& db, const QString& dataFolder, EventLog& log, QSt
     constexpr int kAttempts = 3;
     for (int attempt = 1;; ++attempt) {
         QString problem;
-        if (db.open(&problem) && upgradeSchema(db, &problem))
-            break;
+        if (db.open(&problem) && upgradeSchema(db, &problem)) {
+            if (db.canWrite())
+                break;
+            problem = db.lastErrorWasBusy() ? db.inUseMessage() : db.lastError();
+        }
         const bool busy = db.lastErrorWasBusy();
         db.close();
         if (!busy || attempt == kAttempts) {

@@ -29,6 +29,7 @@ QString serverNameFor(const QString& folder)
 }
 
 constexpr char kShowRequest[] = "show\n";
+constexpr char kShowAnswer[] = "ok\n";
 // How long a start waits for a program that holds the lock but does not answer yet (it may be starting).
 constexpr int kAnswerWaitMs = 3000;
 constexpr int kRetryMs = 5000;
@@ -91,9 +92,10 @@ bool SingleInstance::acquire()
 
 void SingleInstance::listen()
 {
+    // The abstract namespace: the name does not depend on TMPDIR (which differs between sessions) and
+    // leaves no file behind.
     m_server = std::make_unique<QLocalServer>();
-    m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    QLocalServer::removeServer(m_serverName);
+    m_server->setSocketOptions(QLocalServer::AbstractNamespaceOption);
     if (m_server->listen(m_serverName))
         connect(m_server.get(), &QLocalServer::newConnection, this, &SingleInstance::onNewConnection);
 }
@@ -127,8 +129,11 @@ void SingleInstance::onNewConnection()
 {
     while (QLocalSocket* socket = m_server->nextPendingConnection()) {
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-            if (socket->readAll().startsWith(QByteArray(kShowRequest).trimmed()))
+            if (socket->readAll().startsWith(QByteArray(kShowRequest).trimmed())) {
+                socket->write(kShowAnswer);
+                socket->flush();
                 Q_EMIT showRequested();
+            }
             socket->disconnectFromServer();
         });
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
@@ -138,13 +143,22 @@ void SingleInstance::onNewConnection()
 bool SingleInstance::askRunningToShow()
 {
     QLocalSocket socket;
+    socket.setSocketOptions(QLocalSocket::AbstractNamespaceOption);
     socket.connectToServer(m_serverName);
     if (!socket.waitForConnected(1000))
         return false;
     socket.write(kShowRequest);
-    const bool sent = socket.waitForBytesWritten(1000);
-    socket.waitForDisconnected(500);
-    return sent;
+    if (!socket.waitForBytesWritten(1000))
+        return false;
+    // Only an answer counts: a program that is ending still holds its socket but reads nothing.
+    QByteArray answer;
+    QElapsedTimer waited;
+    waited.start();
+    while (!answer.contains('\n') && waited.elapsed() < 2000 && socket.waitForReadyRead(250))
+        answer += socket.readAll();
+    answer += socket.readAll();
+    socket.disconnectFromServer();
+    return answer.startsWith(QByteArray(kShowAnswer).trimmed());
 }
 
 } // namespace tanvolet

@@ -38,6 +38,8 @@ public:
     QByteArray previousHolder() const { return m_previous; }
     // Asks the running instance to show its window; true when it answered.
     bool askRunningToShow();
+    // The program is ending: a later start no longer finds this one.
+    void stopListening() { m_server.reset(); }
     // Lets a second instance run beside the first one.
     static bool allowedByArguments(const QStringList& arguments);
 

@@ -75,18 +75,27 @@ bool Database::open(QString* error)
     if (const QString problem = checkFile(m_filePath); !problem.isEmpty())
         return fail(problem);
 
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
-    db.setDatabaseName(m_filePath);
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
-    if (!db.open())
-        return fail(kDamaged.arg(m_filePath) + u'\n' + db.lastError().text());
+    QString openError;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
+        db.setDatabaseName(m_filePath);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+        if (!db.open())
+            openError = db.lastError().text();
+    }
+    if (!openError.isEmpty())
+        return fail(kDamaged.arg(m_filePath) + u'\n' + openError);
 
     bool ok = false;
-    QSqlQuery check = run(QStringLiteral("PRAGMA quick_check"), {}, &ok);
+    bool healthy = false;
+    {
+        QSqlQuery check = run(QStringLiteral("PRAGMA quick_check"), {}, &ok);
+        healthy = ok && check.next() && check.value(0).toString() == QLatin1String("ok");
+    }
     // A file another program holds locked is not damaged: say so, so that nobody replaces a good file.
     if (!ok && lastErrorWasBusy())
         return fail(kInUse.arg(m_filePath));
-    if (!ok || !check.next() || check.value(0).toString() != QLatin1String("ok"))
+    if (!healthy)
         return fail(kDamaged.arg(m_filePath));
     // A power cut must not leave half a save behind.
     run(QStringLiteral("PRAGMA synchronous=FULL"));
@@ -131,6 +140,22 @@ QSqlQuery Database::run(const QString& sql, const QVariantList& values, bool* ok
     if (ok)
         *ok = done;
     return query;
+}
+
+bool Database::canWrite()
+{
+    // Writing the header's user version back as it is needs the file's exclusive lock: it fails (after the
+    // busy wait) while another program reads or writes the file under a lock of its own.
+    bool ok = false;
+    int version = 0;
+    {
+        QSqlQuery read = run(QStringLiteral("PRAGMA user_version"), {}, &ok);
+        if (!ok || !read.next())
+            return false;
+        version = read.value(0).toInt();
+    }
+    run(QStringLiteral("PRAGMA user_version = %1").arg(version), {}, &ok);
+    return ok;
 }
 
 QString Database::inUseMessage() const

@@ -45,6 +45,8 @@ public:
     {
         return m_lastNativeCode == QLatin1String("5") || m_lastNativeCode == QLatin1String("6");
     }
+    // Whether this connection can write the file now (no other program holds it locked).
+    bool canWrite();
     // The Turkish message for a file that another program holds.
     QString inUseMessage() const;
     // As inTransaction, but takes the write lock at its start (for check-then-write work that another

@@ -114,8 +114,11 @@ QList<IniLine> readIni(const QString& path)
         first = false;
         const QString trimmed = decodeLine(visible).trimmed();
         IniLine line { section, {}, bytes };
-        if (trimmed.startsWith(u'[') && trimmed.endsWith(u']')) {
-            section = trimmed.mid(1, trimmed.size() - 2).trimmed();
+        // "[Section]", also with a comment after it ("[Velumo] ; Velumo").
+        const qsizetype close = trimmed.startsWith(u'[') ? trimmed.indexOf(u']') : -1;
+        const QString after = close > 0 ? trimmed.mid(close + 1).trimmed() : QString();
+        if (close > 0 && (after.isEmpty() || after.startsWith(u';') || after.startsWith(u'#'))) {
+            section = trimmed.mid(1, close - 1).trimmed();
             line.section = section;
         } else if (!trimmed.startsWith(u';') && !trimmed.startsWith(u'#') && trimmed.contains(u'=')) {
             line.key = trimmed.left(trimmed.indexOf(u'=')).trimmed();

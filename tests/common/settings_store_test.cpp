@@ -79,7 +79,8 @@ TEST(IniSettingsStore, MatchesNamesWithoutCaseAndKeepsBytesItDoesNotOwn)
     // As Python's configparser writes it, next to a value in the Turkish Windows code page (\xFC is
     // u-umlaut).
     const QByteArray legacy = "GenelKlasor=C:\\M\xFCzik\\Zil\xFD";
-    file.write("\xEF\xBB\xBF[velumo]\namfi = 1\n" + legacy + "\n[seriport]\ncom1 = /dev/ttyUSB0\n");
+    file.write(
+        "\xEF\xBB\xBF[velumo]\namfi = 1\n" + legacy + "\n[seriport] ; seri portlar\ncom1 = /dev/ttyUSB0\n");
     file.close();
 
     IniSettingsStore store(dir.path());
@@ -91,8 +92,8 @@ TEST(IniSettingsStore, MatchesNamesWithoutCaseAndKeepsBytesItDoesNotOwn)
     EXPECT_NE(store.revision("Tanvolet"), before);
 
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(
-        file.readAll(), "\xEF\xBB\xBF[velumo]\namfi=3\n" + legacy + "\n[seriport]\ncom1 = /dev/ttyUSB0\n");
+    EXPECT_EQ(file.readAll(),
+        "\xEF\xBB\xBF[velumo]\namfi=3\n" + legacy + "\n[seriport] ; seri portlar\ncom1 = /dev/ttyUSB0\n");
     file.close();
 
     // A last line without a line end stays without one; a line written after it gets the file's line end.

@@ -41,6 +41,8 @@ TEST(DatabaseBackup, ABrokenOrPartialBackupIsWrittenAgainAndAWholeOneIsKept)
                 journal.write(QByteArray(512, 'j'));
             },
             true },
+        { "another program's database at the backup's place",
+            [](const QString&, const QString& backup) { execSql(backup, "CREATE TABLE notes(a)"); }, true },
         { "a whole backup",
             [](const QString& database, const QString& backup) { QFile::copy(database, backup); }, false },
     };

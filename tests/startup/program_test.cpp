@@ -31,10 +31,13 @@ struct ProgramRun
     QString err;
 };
 
-ProgramRun runToEnd(const QStringList& arguments, const QString& home)
+ProgramRun runToEnd(const QStringList& arguments, const QString& home, const QString& tmpdir = {})
 {
     QProcess process;
-    process.setProcessEnvironment(programEnvironment(home));
+    QProcessEnvironment env = programEnvironment(home);
+    if (!tmpdir.isEmpty())
+        env.insert("TMPDIR", tmpdir);
+    process.setProcessEnvironment(env);
     process.start(TANVOLET_BINARY, arguments);
     if (!process.waitForFinished(30000)) {
         process.kill();
@@ -305,10 +308,11 @@ TEST(Program, ALeftoverLockNeverSilencesAStartAndTwoProgramsNeverShareAFolder)
         if (!word.isEmpty())
             arguments.append(word);
         ASSERT_TRUE(first.start(arguments, home.path())) << first.log.toStdString();
+        // The second start may come from a session with another TMPDIR.
         for (const QString& folder : { link, data }) {
             if (folder == data)
                 QFile::remove(lock);
-            const ProgramRun second = runToEnd({ "--data-dir", folder }, home.path());
+            const ProgramRun second = runToEnd({ "--data-dir", folder }, home.path(), home.path());
             EXPECT_EQ(second.exitCode, 0) << second.err.toStdString();
             EXPECT_FALSE(second.err.contains("started:"));
         }

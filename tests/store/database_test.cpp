@@ -191,9 +191,17 @@ TEST(Database, AFileHeldByAnotherProgramIsReportedInUseNotDamaged)
     EXPECT_FALSE(error.contains("bozuk"));
 
     ASSERT_TRUE(hold.exec("ROLLBACK"));
+
+    // A reader that keeps its lock lets the file open, but nothing can be written: that is told as well.
+    ASSERT_TRUE(hold.exec("PRAGMA locking_mode=EXCLUSIVE"));
+    ASSERT_TRUE(hold.exec("SELECT COUNT(*) FROM TABLEOKUL") && hold.next());
+    ASSERT_TRUE(db.open(&error)) << error.toStdString();
+    EXPECT_FALSE(db.canWrite()); // after the 5 s busy wait
+    EXPECT_TRUE(db.lastErrorWasBusy()) << db.lastError().toStdString();
+
     hold.finish();
     other.close();
     other = QSqlDatabase();
     QSqlDatabase::removeDatabase("other-program");
-    EXPECT_TRUE(db.open(&error)) << error.toStdString();
+    EXPECT_TRUE(db.canWrite()) << db.lastError().toStdString();
 }
