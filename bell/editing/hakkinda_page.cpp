@@ -9,6 +9,7 @@
 #include "ui_hakkinda_page.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 
 namespace tanvolet {
 
@@ -55,9 +56,19 @@ void HakkindaPage::onKurumAdiEdit()
 
 bool HakkindaPage::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_ui->lblKurumAdi && event->type() == QEvent::MouseButtonDblClick) {
+    if (watched != m_ui->lblKurumAdi)
+        return QWidget::eventFilter(watched, event);
+    // A double click, or from the keyboard (a screen reader's user has no mouse) Enter or F2.
+    if (event->type() == QEvent::MouseButtonDblClick) {
         onKurumAdiEdit();
         return true;
+    }
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_F2) {
+            onKurumAdiEdit();
+            return true;
+        }
     }
     return QWidget::eventFilter(watched, event);
 }

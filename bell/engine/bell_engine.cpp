@@ -340,7 +340,7 @@ void BellEngine::putInStep()
     } else {
         m_player.stopAndClearTag();
         Q_EMIT itemSelected(k);
-        if (m_state.models.settings.chkOtoAnfi && m_amplifier.isOn())
+        if (m_state.models.settings.chkOtoAnfi && m_amplifier.isOn() && !m_amplifier.switchedOnByHand())
             requestAmplifier(false);
         refreshStatus();
     }

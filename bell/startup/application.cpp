@@ -150,7 +150,10 @@ int runBellProgram(const CommandLine& line)
         { db, settings, processes, log, clock, messages, resources, timers, player, serialLink, usbLink },
         trayAvailable);
     QObject::connect(&window, &frmListe::programEnding, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
-    QObject::connect(&instance, &SingleInstance::showRequested, &window, &frmListe::showFromOutside);
+    QObject::connect(&instance, &SingleInstance::showRequested, &window, [&log, &window] {
+        log.write(QStringLiteral("a second start asked for the window"));
+        window.showFromOutside();
+    });
 
     window.Form_Load();
     // The program lives in the tray; without a tray area it starts minimised so that it can be reached.

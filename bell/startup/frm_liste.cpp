@@ -66,6 +66,7 @@ constexpr int kClientHeight = 8175;
 constexpr int kWorkListLeft = 10200;
 constexpr int kWorkListOverPages = 4000;
 constexpr int kWorkListWidth = 3855;
+constexpr int kPageTop = 900;
 constexpr int kWideScreenTwips = 14000;
 
 const char* const kExitQuestion = "Programı kapatırsanız ziller ve müzikler çalmayacaktır.\n"
@@ -119,6 +120,11 @@ frmListe::frmListe(MainServices services, bool trayAvailable, QWidget* parent)
     });
     connect(m_engine.get(), &BellEngine::exitCancelled, this, [this] {
         m_external->start();
+        // The program stays: its icon too (a window closed at the exit may have taken it along).
+        if (m_trayAvailable) {
+            m_tray->hide();
+            m_tray->show();
+        }
         m_engine->resumeSchedule();
     });
     connect(m_engine.get(), &BellEngine::exitRequested, this, [this] {
@@ -148,6 +154,8 @@ void frmListe::buildFrame()
                                      : new QWidget;
         if (page->objectName().isEmpty())
             page->setObjectName(QStringLiteral("SSTab1_page_%1").arg(i));
+        // The page menu lies over the top of every page.
+        page->setContentsMargins(0, tw(kPageTop), 0, 0);
         SSTab1->addTab(page, QString::fromUtf8(kMenu[i].caption));
     }
     connect(m_ayarlar, &AyarlarPage::showWorkListRequested, this, [this] {
@@ -246,7 +254,11 @@ void frmListe::Form_Load()
 
 void frmListe::loadWithoutSchedule()
 {
-    m_amplifier->resetState();
+    // Only a start knows nothing of the board: a reload (a new day, a profile change) keeps what the board
+    // confirmed, or the program would forget an amplifier that is on and leave it on at its exit.
+    if (!m_loadedOnce)
+        m_amplifier->resetState();
+    m_loadedOnce = true;
     m_loader->run(m_state, m_texts);
     m_playerControl->setWorkFolder(m_state.workFolder);
     refreshFromState();
@@ -273,6 +285,11 @@ void frmListe::showWorkListItems()
     LVIs->clear();
     for (const WorkItem& item : std::as_const(m_state.workList))
         LVIs->addTopLevelItem(new QTreeWidgetItem({ item.Saat, item.Is1, item.Is2, item.Is3 }));
+    // An unfolded list fits its new items (a new day brings other texts).
+    if (LVIs->isVisible()) {
+        const QScreen* where = screen() ? screen() : QGuiApplication::primaryScreen();
+        showWorkList(where ? where->geometry().width() * kTwipsPerPixel : 0);
+    }
 }
 
 void frmListe::selectWorkItem(int index)
@@ -347,7 +364,6 @@ void frmListe::onGizle()
 
 void frmListe::showFromOutside()
 {
-    m_services.log.write(QStringLiteral("a second start asked for the window"));
     setWindowState(windowState() & ~Qt::WindowMinimized);
     show();
     raise();
@@ -361,7 +377,8 @@ void frmListe::onCikis()
         != MesajEvet)
         return;
     for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (window != this && window->isVisible())
+        // The tray icon's own window is no window of ours: closing it would take the icon away.
+        if (window != this && window->isVisible() && !window->inherits("QSystemTrayIconSys"))
             window->close();
     }
     if (Form_Unload())

@@ -145,6 +145,7 @@ private:
     std::unique_ptr<BellEngine> m_engine;
     bool m_trayAvailable;
     bool m_unloading = false;
+    bool m_loadedOnce = false;
 
     QTabWidget* SSTab1 = nullptr;
     QWidget* PictureMenu = nullptr;

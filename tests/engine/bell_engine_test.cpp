@@ -395,6 +395,10 @@ TEST_F(EngineDay, AmplifierSwitchedOnByHandStaysOnThroughAutomaticOffs)
     EXPECT_TRUE(sim->amplifier().isOn());
     EXPECT_EQ(events("amp"), QStringList({ "08:39:00 amp on", "08:39:00 amp confirmed on" }));
     EXPECT_EQ(plays(), QStringList({ "08:40:00 zil.wav", "08:50:00 zil.wav" }));
+    // Putting the position in step over an "Amfi Kapat" item leaves it on as well.
+    sim->engine().DurumKontrol();
+    runUntil("09:01:00");
+    EXPECT_TRUE(events("amp off").isEmpty());
 }
 
 } // namespace

@@ -337,6 +337,66 @@ TEST(frmListe, InstitutionNameEditStoresTheTurkishUpperCaseInBothTables)
     f.child<HakkindaPage>("HakkindaPage")->onKurumAdiEdit();
     EXPECT_EQ(f.institutionRows(),
         (QStringList { "ŞEHİT ÖĞRETMEN AYŞE'NİN OKULU", "ŞEHİT ÖĞRETMEN AYŞE'NİN OKULU" }));
+
+    // From the keyboard too: F2 on the name asks for a new one; a screen reader reads the name itself.
+    f.messages.inputs = { std::nullopt };
+    const qsizetype asked = f.messages.prompts.size();
+    QTest::keyClick(label, Qt::Key_F2);
+    EXPECT_EQ(f.messages.prompts.size(), asked + 1);
+    EXPECT_EQ(label->accessibleName(), "");
+    EXPECT_EQ(label->text(), "ŞEHİT ÖĞRETMEN AYŞE'NİN OKULU");
+}
+
+TEST(frmListe, NoPageLiesUnderThePageMenu)
+{
+    WindowFixture f;
+    f.window->show();
+    const int menuBottom = f.child<QWidget>("PictureMenu")->geometry().bottom();
+    for (const auto& [page, control] : { std::pair { 2, "cmdGun_0" }, std::pair { 3, "AnfiyiAcDugmesi" },
+             std::pair { 6, "lblKurumAdi" }, std::pair { 0, "ImgIsSirasiAc" } }) {
+        SCOPED_TRACE(control);
+        f.window->onMenuPressed(page);
+        auto* widget = f.child<QWidget>(control);
+        EXPECT_GT(widget->mapTo(f.window.get(), QPoint(0, 0)).y(), menuBottom);
+    }
+}
+
+TEST(frmListe, ANewDayKeepsTheAmplifierOnAndTheUnfoldedListWhole)
+{
+    QString bell;
+    WindowFixture f(true, [&](WindowFixture& w) {
+        bell = w.soundFile("zil.wav");
+        // Wednesday has one short item, Thursday long ones.
+        ASSERT_TRUE(execSql(w.folder.databasePath(),
+            "UPDATE TABLESAATCRS SET OGRN1 = '23:00', SAATCHECK = '1000';"
+            "UPDATE TABLESAATPRS SET OGRN1 = '07:30', BASLA1 = '07:32', SAATCHECK = '1100';"
+            "UPDATE TABLEAYARLAR SET OTOANFI = 1, DERSBASLADI = 1, OGRTBASLADI = 1, DERSTECAL = 1, ARADACAL "
+            "= 1,"
+            " DERSBASLADIPATH = '"
+                + bell + "', OGRTBASLADIPATH = '" + bell + "'"));
+    });
+    f.window->show();
+    f.child<QPushButton>("AnfiyiAcDugmesi")->click();
+    f.clock.advance(300);
+    ASSERT_TRUE(f.window->amplifier().isOn());
+    f.window->showWorkList(19200);
+    auto* list = f.child<QTreeWidget>("LVIs");
+    f.clock.setWallTime(QDateTime(QDate(2026, 12, 17), QTime(0, 0, 50)));
+    f.clock.advance(30 * 1000);
+    ASSERT_TRUE(f.log.contains("new day 2026-12-17"));
+    // The board said "on" and nobody switched it off: the buttons and the exit still know it.
+    EXPECT_TRUE(f.window->amplifier().isOn());
+    EXPECT_TRUE(f.child<QPushButton>("AnfiyiKapatDugmesi")->isEnabled());
+    int right = 0;
+    for (int c = 0; c < 4; ++c) {
+        int widest = 0;
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            widest = std::max(widest, list->fontMetrics().horizontalAdvance(list->topLevelItem(i)->text(c)));
+        EXPECT_GE(list->columnWidth(c), widest) << c;
+        right += list->columnWidth(c);
+    }
+    EXPECT_LE(right, list->viewport()->width());
+    EXPECT_FALSE(f.window->Form_Unload());
 }
 
 TEST(frmListe, InstitutionNameThatCannotBeSavedIsReportedAndNotShown)
