@@ -116,6 +116,20 @@ struct WindowFixture
     }
 };
 
+// Every column of the work list is as wide as its widest text, and the four fit the list.
+void expectColumnsWhole(const QTreeWidget* list)
+{
+    int right = 0;
+    for (int c = 0; c < 4; ++c) {
+        int widest = list->fontMetrics().horizontalAdvance(list->headerItem()->text(c));
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            widest = std::max(widest, list->fontMetrics().horizontalAdvance(list->topLevelItem(i)->text(c)));
+        EXPECT_GE(list->columnWidth(c), widest) << c;
+        right += list->columnWidth(c);
+    }
+    EXPECT_LE(right, list->viewport()->width());
+}
+
 } // namespace
 
 TEST(frmListe, LoadShowsCaptionStatusInstitutionAndTodaysDayButton)
@@ -291,15 +305,7 @@ TEST(frmListe, FoldedWorkListShowsNothingAndUnfoldedShowsItsFourColumnsWhole)
         f.window->showWorkList(screen);
         ASSERT_TRUE(list->isVisible());
         EXPECT_LE(list->geometry().right(), f.window->width());
-        int right = 0;
-        for (int c = 0; c < 4; ++c) {
-            const QRect header
-                = QRect(list->header()->sectionViewportPosition(c), 0, list->columnWidth(c), 1);
-            const QString widest = c == 0 ? QString("Saat") : list->topLevelItem(1)->text(c);
-            EXPECT_GE(header.width(), list->fontMetrics().horizontalAdvance(widest)) << c;
-            right = header.right();
-        }
-        EXPECT_LE(right, list->viewport()->width());
+        expectColumnsWhole(list);
         f.window->hideWorkList();
         EXPECT_FALSE(list->isVisible());
     }
@@ -387,15 +393,7 @@ TEST(frmListe, ANewDayKeepsTheAmplifierOnAndTheUnfoldedListWhole)
     // The board said "on" and nobody switched it off: the buttons and the exit still know it.
     EXPECT_TRUE(f.window->amplifier().isOn());
     EXPECT_TRUE(f.child<QPushButton>("AnfiyiKapatDugmesi")->isEnabled());
-    int right = 0;
-    for (int c = 0; c < 4; ++c) {
-        int widest = 0;
-        for (int i = 0; i < list->topLevelItemCount(); ++i)
-            widest = std::max(widest, list->fontMetrics().horizontalAdvance(list->topLevelItem(i)->text(c)));
-        EXPECT_GE(list->columnWidth(c), widest) << c;
-        right += list->columnWidth(c);
-    }
-    EXPECT_LE(right, list->viewport()->width());
+    expectColumnsWhole(list);
     EXPECT_FALSE(f.window->Form_Unload());
 }
 
