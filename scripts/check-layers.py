@@ -12,8 +12,8 @@ import sys
 
 LAYERS = [("common/", 0), ("bell/store/", 1), ("bell/audio/", 2), ("bell/amplifier/", 3), ("bell/engine/", 4),
           ("bell/editing/", 5), ("bell/windows/", 5), ("bell/startup/", 6)]
-INCLUDE = re.compile(r'^\s*#\s*include\s*[<"]([^>"]+)[>"]')
-UI_HEADER = re.compile(r"<header[^>]*>([^<]+)</header>")
+INCLUDE = re.compile(r'^\s*(?:/\*.*?\*/\s*)*#\s*include(?:_next)?\s*[<"]([^>"]+)[>"]')
+UI_HEADER = re.compile(r"<(?:header|include)[^>]*>([^<]+)</(?:header|include)>")
 
 
 def rank(path):

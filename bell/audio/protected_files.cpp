@@ -126,7 +126,10 @@ QString DosyaSifresiCoz(const QString& protectedPath, QString& copyPath, const Q
         const QFileInfo source(protectedPath);
         const QByteArray identity = source.absoluteFilePath().toUtf8() + '\n'
             + QByteArray::number(source.size()) + '\n'
-            + QByteArray::number(source.lastModified().toMSecsSinceEpoch());
+            + QByteArray::number(source.lastModified().toMSecsSinceEpoch())
+            + '\n'
+            // The change time cannot be set back by a copy that keeps the old modification time.
+            + QByteArray::number(source.metadataChangeTime().toMSecsSinceEpoch());
         const QString key = QString::fromLatin1(
             QCryptographicHash::hash(identity, QCryptographicHash::Sha1).toHex().left(16));
         const QString folder = QDir(workFolder).filePath(key);

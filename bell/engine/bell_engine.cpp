@@ -203,11 +203,24 @@ void BellEngine::onTick()
     const int count = static_cast<int>(list.size());
     // Once the day's last item has started, nothing starts again today (a list whose items share the first
     // item's minute would otherwise start over every other tick).
-    // Items of the minute of an item that waited for the amplifier still start after it, even when the wait
-    // ran into the next minute.
+    // An item held back (by the anthem or the other program) whose hold has ended: it runs while its minute
+    // lasts; later it is given up (it must not ring when some sound ends hours later).
+    if (m_state.Asama == 1 && !m_state.CalaniKesme && !m_state.IstiklalCaliyor && m_state.egMevcutItem >= 2
+        && m_state.egMevcutItem <= count) {
+        const WorkItem held = list[m_state.egMevcutItem - 1];
+        if (held.Saat == now || lateAfterWait(held, now)) {
+            m_log.write(QStringLiteral("item %1: no longer held back").arg(m_state.egMevcutItem));
+            MediaPlayer1_EndOfStream();
+            restartTick();
+            return;
+        }
+        m_log.write(QStringLiteral("skip %1 (held back until its minute passed)")
+                        .arg(itemText(m_state.egMevcutItem, held)));
+        m_state.Asama = 3;
+    }
+    // Items whose minute came while an item waited for the amplifier still start after it, late, in order.
     if (!m_dayOver && m_state.egMevcutItem < count
-        && (list[m_state.egMevcutItem].Saat == now
-            || (!m_waitedMinute.isEmpty() && list[m_state.egMevcutItem].Saat == m_waitedMinute))) {
+        && (list[m_state.egMevcutItem].Saat == now || lateAfterWait(list[m_state.egMevcutItem], now))) {
         startItemAt(m_state.egMevcutItem + 1);
         // The dispatcher may have taken time (a protected file prepared): read the clock again.
         restartTick();
@@ -229,7 +242,8 @@ void BellEngine::startItemAt(int index)
     m_dayOver = false;
     m_songErrorsInRow = 0;
     const WorkItem item = m_state.workList[index - 1];
-    if (item.Saat != m_waitedMinute)
+    // Caught up: an item of the current minute starts on time.
+    if (item.Saat == m_clock.now().toString(QStringLiteral("HH:mm")))
         m_waitedMinute.clear();
     m_log.write(itemText(index, item));
     // The positions as they stand now; written after the item's sound has been requested, so that the
@@ -267,7 +281,7 @@ bool BellEngine::realignAfterMissedMinute(const QString& now)
     const auto missed = [&](qsizetype i) {
         const bool powerOffOutOfOrder
             = i == count - 1 && i >= 2 && list[i].Is2 == kWorkPowerOff && list[i].Saat < list[i - 1].Saat;
-        return list[i].Saat < now && list[i].Saat != m_waitedMinute && !powerOffOutOfOrder;
+        return list[i].Saat < now && !lateAfterWait(list[i], now) && !powerOffOutOfOrder;
     };
     if (next < 1 || next >= count || !missed(next))
         return false;
@@ -745,8 +759,17 @@ void BellEngine::runItemHeldBack()
 
 void BellEngine::rememberWaitedMinute()
 {
+    // Waits in a row keep the earliest minute: every item since then is still to come.
+    if (!m_waitedMinute.isEmpty())
+        return;
     const int k = m_state.egMevcutItem;
     m_waitedMinute = k >= 1 && k <= m_state.workList.size() ? m_state.workList[k - 1].Saat : QString();
+}
+
+bool BellEngine::lateAfterWait(const WorkItem& item, const QString& now) const
+{
+    return !m_waitedMinute.isEmpty() && item.Is2 != kWorkPowerOff && item.Saat >= m_waitedMinute
+        && item.Saat <= now;
 }
 
 void BellEngine::amplifierConfirmed(bool on)

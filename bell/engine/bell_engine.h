@@ -113,6 +113,9 @@ private:
     void waitForAmplifierOn();
     void endAmplifierWait(const QString& why);
     void rememberWaitedMinute();
+    // The item's minute came while an item waited for the amplifier: it starts late rather than being
+    // skipped.
+    bool lateAfterWait(const WorkItem& item, const QString& now) const;
     void runItemHeldBack();
     // The amplifier will not come on for what waits for it: the item stays silent, a play-now is dropped.
     void letWaitingGo(const QString& why);
@@ -156,7 +159,7 @@ private:
     std::optional<bool> m_awaitedSwitch; // the amplifier state the engine asked for and goes on after
     bool m_itemWaits = false; // the current item waits for the amplifier to come on
     QDateTime m_itemWaitDeadline; // after this the tick gives the wait up
-    QString m_waitedMinute; // the minute of the item that waited last: its fellows still start after it
+    QString m_waitedMinute; // the minute of the first item that waited: items since then start late
 };
 
 // Whether a work item may start the bell of a kind ("Öğrenci Zili" and its spelling without Turkish

@@ -128,6 +128,7 @@ frmListe::frmListe(MainServices services, bool trayAvailable, QWidget* parent)
         m_engine->resumeSchedule();
     });
     connect(m_engine.get(), &BellEngine::exitRequested, this, [this] {
+        removeDecodedCopies();
         m_unloading = true;
         Q_EMIT programEnding();
     });
@@ -285,8 +286,8 @@ void frmListe::showWorkListItems()
     LVIs->clear();
     for (const WorkItem& item : std::as_const(m_state.workList))
         LVIs->addTopLevelItem(new QTreeWidgetItem({ item.Saat, item.Is1, item.Is2, item.Is3 }));
-    // An unfolded list fits its new items (a new day brings other texts).
-    if (LVIs->isVisible()) {
+    // An unfolded list fits its new items (a new day brings other texts), also while the window is hidden.
+    if (m_workListUnfolded) {
         const QScreen* where = screen() ? screen() : QGuiApplication::primaryScreen();
         showWorkList(where ? where->geometry().width() * kTwipsPerPixel : 0);
     }
@@ -385,13 +386,17 @@ void frmListe::onCikis()
         Q_EMIT programEnding();
 }
 
+void frmListe::removeDecodedCopies()
+{
+    if (m_state.workFolder.isEmpty())
+        return;
+    const int removed = removeFilesIn(m_state.workFolder);
+    if (removed > 0)
+        m_services.log.write(QStringLiteral("removed %1 decoded sound copies").arg(removed));
+}
+
 bool frmListe::Form_Unload()
 {
-    if (!m_state.workFolder.isEmpty()) {
-        const int removed = removeFilesIn(m_state.workFolder);
-        if (removed > 0)
-            m_services.log.write(QStringLiteral("removed %1 decoded sound copies").arg(removed));
-    }
     m_engine->stopSchedule();
     // An "on" still in its retries may have reached the board: it is switched off as well.
     const bool mayBeOn
@@ -408,6 +413,8 @@ bool frmListe::Form_Unload()
         m_amplifier->closeLink();
     m_external->stop();
     m_playerControl->stopAndClearTag();
+    // Only now that the program surely ends: a cancelled exit still plays its protected files.
+    removeDecodedCopies();
     m_services.log.write(QStringLiteral("program closing"));
     m_unloading = true;
     return true;
@@ -461,12 +468,14 @@ void frmListe::showWorkList(int screenWidthTwips)
     for (int c = 0; c < LVIs->columnCount(); ++c)
         LVIs->setColumnWidth(c, workListColumnWidth(c));
     m_ayarlar->setWorkListShown(true);
+    m_workListUnfolded = true;
 }
 
 void frmListe::hideWorkList()
 {
     // Folded away: nothing of the list shows, not even a sliver at the window's edge.
     LVIs->hide();
+    m_workListUnfolded = false;
     resize(tw(kNarrowWidth), height());
     LVIs->move(tw(kWorkListLeft), LVIs->y());
     m_ayarlar->setWorkListShown(false);

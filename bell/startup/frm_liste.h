@@ -131,6 +131,7 @@ private:
     void selectWorkItem(int index);
     bool storeMusicPositions(int breakSong, int lessonSong);
     int workListColumnWidth(int column) const;
+    void removeDecodedCopies();
     int workListWidthNeeded() const;
 
     MainServices m_services;
@@ -146,6 +147,7 @@ private:
     bool m_trayAvailable;
     bool m_unloading = false;
     bool m_loadedOnce = false;
+    bool m_workListUnfolded = false;
 
     QTabWidget* SSTab1 = nullptr;
     QWidget* PictureMenu = nullptr;

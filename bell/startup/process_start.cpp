@@ -81,6 +81,14 @@ bool syncPath(const QString& path, int flags)
     return ok;
 }
 
+// No profile yet: the first start has its rows to write.
+bool isFirstStart(Database& db)
+{
+    bool ok = false;
+    QSqlQuery count = db.run(QStringLiteral("SELECT COUNT(*) FROM TABLEDUZEN"), {}, &ok);
+    return !ok || !count.next() || count.value(0).toLongLong() == 0;
+}
+
 // Removes what a backup interrupted by a kill left: temporary files whose process is gone.
 void removeLeftoverPartials(const QString& folder)
 {
@@ -130,7 +138,8 @@ bool prepareDatabase(Database& db, const QString& dataFolder, EventLog& log, QSt
     for (int attempt = 1;; ++attempt) {
         QString problem;
         if (db.open(&problem) && upgradeSchema(db, &problem)) {
-            if (db.canWrite())
+            // The first start must write its rows; later starts run on a file another program only reads.
+            if (!isFirstStart(db) || db.canWrite())
                 break;
             problem = db.lastErrorWasBusy() ? db.inUseMessage() : db.lastError();
         }

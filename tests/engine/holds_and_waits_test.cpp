@@ -361,4 +361,92 @@ TEST_F(HoldsAndWaits, AnAnthemWhoseAmplifierNeverComesOnLosesNoBell)
     }
 }
 
+TEST_F(HoldsAndWaits, EveryItemSoundsWhenWaitsChainIntoTheNextMinute)
+{
+    struct Case
+    {
+        const char* what;
+        int settleIndex; // 13 = 30 s, 15 = 50 s
+        SimulatedBoard::Behaviour board;
+        QString thirdAt; // time of the teacher bell
+        QStringList expected;
+    };
+    const QList<Case> cases = {
+        { "prompt board, 50 s, teacher bell next minute", 15, SimulatedBoard::Behaviour::Prompt, "08:31",
+            { "zil.wav", "duyuru.wav", "ogretmen.wav" } },
+        { "late board, 50 s, teacher bell next minute", 15, SimulatedBoard::Behaviour::Late, "08:31",
+            { "zil.wav", "duyuru.wav", "ogretmen.wav" } },
+        { "prompt board, 30 s, teacher bell two minutes on", 13, SimulatedBoard::Behaviour::Prompt, "08:32",
+            { "zil.wav", "duyuru.wav", "ogretmen.wav" } },
+        { "late board, 10 s, teacher bell next minute", 10, SimulatedBoard::Behaviour::Late, "08:31",
+            { "zil.wav", "duyuru.wav", "ogretmen.wav" } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString bell = file("zil.wav", 3000);
+        const QString teacher = file("ogretmen.wav", 3000);
+        const QString notice = file("duyuru.wav", 4000);
+        startAt("08:29:50",
+            { item("08:30", kAmpOn, "Öğrenci Zili", kAmpOff), item("08:30", kAmpOn, "Anons1", kAmpOff),
+                item(c.thirdAt, kAmpOn, "Öğretmen Zili", kAmpOff) },
+            [&](ScheduleState& s) {
+                s.models.settings.chkOtoAnfi = true;
+                s.models.settings.cmbAmfiBekleme = c.settleIndex;
+                s.models.settings.txtDersBasladi = bell;
+                s.models.settings.txtOgrtBasladi = teacher;
+                s.models.ListViewAnons = { { "", "08:30", "Günlük", "6", notice } };
+            });
+        sim->board().setBehaviour(c.board);
+        runUntil("08:36:00");
+        QStringList names;
+        for (const QString& p : plays())
+            names.append(p.section(u' ', 1));
+        EXPECT_EQ(names, c.expected) << sim->log().lines().join("\n").toStdString();
+        EXPECT_FALSE(sim->amplifier().isOn());
+    }
+}
+
+// A bell held back by the other program (CalaniKesme) at its minute stays silent when the hold ends; it
+// must never ring hours later because some other sound ended.
+TEST_F(HoldsAndWaits, AHeldBackBellNeverRingsLater)
+{
+    struct Case
+    {
+        const char* what;
+        bool automaticAmplifier;
+        bool laterItem; // an item follows at 18:00 (the held one is not the day's last)
+    };
+    const QList<Case> cases = {
+        { "last item, automatic amplifier", true, false },
+        { "last item, no automatic amplifier", false, false },
+        { "item with a later one, automatic amplifier", true, true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString bell = file("cikis.wav", 3000);
+        const QString notice = file("duyuru.wav", 5000);
+        const QString on = c.automaticAmplifier ? kAmpOn : QString();
+        const QString off = c.automaticAmplifier ? kAmpOff : QString();
+        WorkList items = { item("16:00", on, "Çıkış Zili", off) };
+        if (c.laterItem)
+            items.append(item("18:00", on, "Öğrenci Zili", off));
+        startAt("15:59:00", items, [&](ScheduleState& s) {
+            s.models.settings.chkOtoAnfi = c.automaticAmplifier;
+            s.models.settings.txtDersBitti = bell;
+            s.models.settings.txtDersBasladi = file("ogrenci.wav", 3000);
+        });
+        sim->state().CalaniKesme = true; // the other program plays
+        runUntil("16:02:00");
+        sim->state().CalaniKesme = false; // ... and has ended
+        runUntil("17:00:00");
+        sim->engine().SimdiCal(5, "", notice); // someone plays an announcement by hand
+        runUntil("17:05:00");
+        QStringList names;
+        for (const QString& p : plays())
+            names.append(p);
+        EXPECT_EQ(names, QStringList { "17:00:00 duyuru.wav" })
+            << sim->log().lines().join("\n").toStdString();
+    }
+}
+
 } // namespace

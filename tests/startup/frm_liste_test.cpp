@@ -381,19 +381,30 @@ TEST(frmListe, ANewDayKeepsTheAmplifierOnAndTheUnfoldedListWhole)
             " DERSBASLADIPATH = '"
                 + bell + "', OGRTBASLADIPATH = '" + bell + "'"));
     });
-    f.window->show();
-    f.child<QPushButton>("AnfiyiAcDugmesi")->click();
-    f.clock.advance(300);
-    ASSERT_TRUE(f.window->amplifier().isOn());
-    f.window->showWorkList(19200);
-    auto* list = f.child<QTreeWidget>("LVIs");
-    f.clock.setWallTime(QDateTime(QDate(2026, 12, 17), QTime(0, 0, 50)));
-    f.clock.advance(30 * 1000);
-    ASSERT_TRUE(f.log.contains("new day 2026-12-17"));
-    // The board said "on" and nobody switched it off: the buttons and the exit still know it.
-    EXPECT_TRUE(f.window->amplifier().isOn());
-    EXPECT_TRUE(f.child<QPushButton>("AnfiyiKapatDugmesi")->isEnabled());
-    expectColumnsWhole(list);
+    // From a short Wednesday to a long Thursday: once with the window shown, once hidden in the tray.
+    for (const auto& [hidden, wednesday] : { std::pair { true, 16 }, std::pair { false, 23 } }) {
+        SCOPED_TRACE(hidden ? "hidden in the tray" : "shown");
+        if (wednesday != 16) {
+            f.clock.setWallTime(QDateTime(QDate(2026, 12, wednesday), QTime(0, 0, 50)));
+            f.clock.advance(30 * 1000);
+        }
+        f.window->show();
+        f.child<QPushButton>("AnfiyiAcDugmesi")->click();
+        f.clock.advance(300);
+        ASSERT_TRUE(f.window->amplifier().isOn());
+        f.window->showWorkList(19200);
+        auto* list = f.child<QTreeWidget>("LVIs");
+        if (hidden)
+            f.window->onGizle();
+        f.clock.setWallTime(QDateTime(QDate(2026, 12, wednesday + 1), QTime(0, 0, 50)));
+        f.clock.advance(30 * 1000);
+        ASSERT_TRUE(f.log.contains(QString("new day 2026-12-%1").arg(wednesday + 1)));
+        f.window->show();
+        // The board said "on" and nobody switched it off: the buttons and the exit still know it.
+        EXPECT_TRUE(f.window->amplifier().isOn());
+        EXPECT_TRUE(f.child<QPushButton>("AnfiyiKapatDugmesi")->isEnabled());
+        expectColumnsWhole(list);
+    }
     EXPECT_FALSE(f.window->Form_Unload());
 }
 
