@@ -1,5 +1,6 @@
 #include "bell/engine/bell_engine.h"
 
+#include "bell/amplifier/amplifier_controller.h"
 #include "bell/audio/player_control.h"
 #include "bell/engine/bell_settings.h"
 #include "bell/engine/schedule_state.h"
@@ -469,15 +470,12 @@ BellEngine::Next BellEngine::step6MainAction(const WorkItem& item)
             return Next::Finish;
         }
         const AnnouncementRow row = m_state.models.ListViewAnons[n - 1];
-        if (row.SES_DOSYASI == QString::fromUtf8(kAmplifierOnCommand)) {
+        const bool on = row.SES_DOSYASI == QString::fromUtf8(kAmplifierOnCommand);
+        if (on || row.SES_DOSYASI == QString::fromUtf8(kAmplifierOffCommand)) {
+            // The buttons' actions, pressed by the item: the schedule goes on when the board confirms.
             if (s.chkOtoAnfi) {
-                m_awaitedSwitch = true;
-                m_amplifier.AnfiyiAcDugmesi();
-            }
-        } else if (row.SES_DOSYASI == QString::fromUtf8(kAmplifierOffCommand)) {
-            if (s.chkOtoAnfi) {
-                m_awaitedSwitch = false;
-                m_amplifier.AnfiyiKapatDugmesi();
+                m_awaitedSwitch = on;
+                on ? m_amplifier.AnfiyiAcDugmesi() : m_amplifier.AnfiyiKapatDugmesi();
             }
         } else {
             setVolume(row.SEVIYE.toInt());
@@ -736,7 +734,7 @@ void BellEngine::requestAmplifier(bool on)
 void BellEngine::waitForAmplifierOn()
 {
     m_itemWaits = true;
-    const int settle = bellDurationSeconds(m_state.models.settings.cmbAmfiBekleme);
+    const int settle = amplifierSettleSeconds(m_state.models.settings.cmbAmfiBekleme);
     m_itemWaitDeadline = m_clock.now().addSecs(kAmplifierWaitSeconds + settle);
     requestAmplifier(true);
 }

@@ -159,10 +159,7 @@ void frmListe::buildFrame()
         page->setContentsMargins(0, tw(kPageTop), 0, 0);
         SSTab1->addTab(page, QString::fromUtf8(kMenu[i].caption));
     }
-    connect(m_ayarlar, &AyarlarPage::showWorkListRequested, this, [this] {
-        const QScreen* where = screen() ? screen() : QGuiApplication::primaryScreen();
-        showWorkList(where ? where->geometry().width() * kTwipsPerPixel : 0);
-    });
+    connect(m_ayarlar, &AyarlarPage::showWorkListRequested, this, &frmListe::showWorkListOnItsScreen);
     connect(m_ayarlar, &AyarlarPage::hideWorkListRequested, this, &frmListe::hideWorkList);
     connect(m_hakkinda, &HakkindaPage::institutionNameChanged, this,
         [this](const QString& name) { m_texts.institutionName = name; });
@@ -287,10 +284,8 @@ void frmListe::showWorkListItems()
     for (const WorkItem& item : std::as_const(m_state.workList))
         LVIs->addTopLevelItem(new QTreeWidgetItem({ item.Saat, item.Is1, item.Is2, item.Is3 }));
     // An unfolded list fits its new items (a new day brings other texts), also while the window is hidden.
-    if (m_workListUnfolded) {
-        const QScreen* where = screen() ? screen() : QGuiApplication::primaryScreen();
-        showWorkList(where ? where->geometry().width() * kTwipsPerPixel : 0);
-    }
+    if (m_workListUnfolded)
+        showWorkListOnItsScreen();
 }
 
 void frmListe::selectWorkItem(int index)
@@ -429,6 +424,12 @@ void frmListe::closeEvent(QCloseEvent* event)
     }
     event->ignore();
     onGizle();
+}
+
+void frmListe::showWorkListOnItsScreen()
+{
+    const QScreen* where = screen() ? screen() : QGuiApplication::primaryScreen();
+    showWorkList(where ? where->geometry().width() * kTwipsPerPixel : 0);
 }
 
 int frmListe::workListColumnWidth(int column) const

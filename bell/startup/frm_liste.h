@@ -9,14 +9,12 @@
 #include <functional>
 #include <memory>
 
-class QAbstractButton;
 class QButtonGroup;
 class QLabel;
 class QMenu;
 class QPushButton;
 class QSystemTrayIcon;
 class QTabWidget;
-class QToolButton;
 class QTreeWidget;
 
 namespace tanvolet {
@@ -132,6 +130,8 @@ private:
     bool storeMusicPositions(int breakSong, int lessonSong);
     int workListColumnWidth(int column) const;
     void removeDecodedCopies();
+    // Unfolds the work list for the screen the window is on.
+    void showWorkListOnItsScreen();
     int workListWidthNeeded() const;
 
     MainServices m_services;

@@ -7,6 +7,7 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QStringDecoder>
+#include <utility>
 
 namespace tanvolet {
 
@@ -56,25 +57,18 @@ QString fromWindows1254(const QByteArray& bytes)
     static const char16_t high[32] = { 0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6,
         0x2030, 0x0160, 0x2039, 0x0152, 0xFFFD, 0xFFFD, 0xFFFD, 0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D,
         0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0xFFFD, 0x0178 };
+    // The six Turkish letters that stand where Latin-1 has others.
+    static const std::pair<unsigned char, char16_t> turkish[] = { { 0xD0, 0x011E }, { 0xDD, 0x0130 },
+        { 0xDE, 0x015E }, { 0xF0, 0x011F }, { 0xFD, 0x0131 }, { 0xFE, 0x015F } };
     QString text;
     text.reserve(bytes.size());
     for (const char c : bytes) {
         const auto b = static_cast<unsigned char>(c);
-        char16_t u = b;
-        if (b >= 0x80 && b < 0xA0)
-            u = high[b - 0x80];
-        else if (b == 0xD0)
-            u = 0x011E;
-        else if (b == 0xDD)
-            u = 0x0130;
-        else if (b == 0xDE)
-            u = 0x015E;
-        else if (b == 0xF0)
-            u = 0x011F;
-        else if (b == 0xFD)
-            u = 0x0131;
-        else if (b == 0xFE)
-            u = 0x015F;
+        char16_t u = b >= 0x80 && b < 0xA0 ? high[b - 0x80] : b;
+        for (const auto& [byte, letter] : turkish) {
+            if (b == byte)
+                u = letter;
+        }
         text.append(QChar(u));
     }
     return text;
