@@ -121,7 +121,15 @@ void GstPlayer::setVolume(int volume)
 {
     m_volume = std::clamp(volume, 0, 100);
     if (m_playbin)
-        g_object_set(m_playbin, "volume", m_volume / 100.0, nullptr);
+        g_object_set(m_playbin, "volume", signalGain(m_volume), nullptr);
+}
+
+double GstPlayer::pipelineGain() const
+{
+    double gain = 0;
+    if (m_playbin)
+        g_object_get(m_playbin, "volume", &gain, nullptr);
+    return gain;
 }
 
 void GstPlayer::reportError(const QString& text)

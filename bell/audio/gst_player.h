@@ -28,6 +28,8 @@ public:
 
     // The sink in use, for the event log ("default" or the description given).
     QString sinkDescription() const { return m_sinkDescription; }
+    // The gain the pipeline applies now (playbin's linear volume).
+    double pipelineGain() const;
     // Empty when the pipeline could be made; else why not.
     QString setUpError() const { return m_setUpError; }
 

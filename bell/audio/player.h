@@ -5,6 +5,11 @@
 
 namespace tanvolet {
 
+// The signal gain (0.0 to 1.0) of a player volume 0 to 100. Loudness follows the gain's cube root about, so
+// the volume is the gain's cube root: every step of a level slider is about as loud a change as the one
+// before, 0 stays silent and 100 full.
+double signalGain(int volume);
+
 // The one media player of the program: plays a file from a path and reports its end. The GStreamer
 // implementation plays for real; the simulator and tests use players of their own.
 class Player : public QObject
@@ -23,7 +28,7 @@ public:
     virtual void setSource(const QString& path) = 0;
     virtual void play() = 0;
     virtual void stop() = 0;
-    // Volume 0 to 100.
+    // Volume 0 to 100 on the loudness scale people hear (see signalGain).
     virtual void setVolume(int volume) = 0;
     virtual int volume() const = 0;
     // Path of the file loaded now; empty when none is loaded.

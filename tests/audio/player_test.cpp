@@ -167,6 +167,25 @@ TEST_F(GstPlayerTest, PlaysWavMp3MidiAndProtectedFilesToTheirEnd)
     EXPECT_EQ(playToEnd(player, decoded), "end");
 }
 
+TEST_F(GstPlayerTest, LevelsReachThePipelineOnACubicCurve)
+{
+    GstPlayer player;
+    ASSERT_EQ(player.setUpError(), "");
+    ManualClock clock(QDateTime(QDate(2026, 12, 14), QTime(8, 0)));
+    test::MemoryEventLog log(clock);
+    PlayerControl control(player, clock, log);
+    // Silent and full stay so; half way is an eighth of the signal, which sounds about half as loud.
+    const struct
+    {
+        int level;
+        double gain;
+    } cases[] = { { 0, 0.0 }, { 5, 0.125 }, { 10, 1.0 }, { 1, 0.001 } };
+    for (const auto& c : cases) {
+        control.SesSeviye(c.level);
+        EXPECT_NEAR(player.pipelineGain(), c.gain, 1e-9) << "level " << c.level;
+    }
+}
+
 TEST_F(GstPlayerTest, BrokenEmptyAndMissingFilesReportAnError)
 {
     GstPlayer player;
