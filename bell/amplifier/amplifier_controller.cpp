@@ -182,6 +182,13 @@ bool AmplifierController::requestInProgress() const
     return m_confirm->isActive() || m_retry->isActive() || m_settle->isActive();
 }
 
+void AmplifierController::stopLinkProblemTimer()
+{
+    if (m_retry->isActive())
+        m_log.write(QStringLiteral("amp retry cancelled by a save"));
+    m_retry->stop();
+}
+
 void AmplifierController::prepare()
 {
     const AmplifierSettings& s = m_settings;

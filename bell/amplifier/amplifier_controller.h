@@ -66,6 +66,8 @@ public:
 
     // A request waits for its answer, its retry or its settling time.
     bool requestInProgress() const;
+    // A save stops the wait for the next try after a confirmation that did not come.
+    void stopLinkProblemTimer();
 
     bool acButtonEnabled() const { return m_acEnabled; }
     bool kapatButtonEnabled() const { return m_kapatEnabled; }

@@ -1,24 +1,242 @@
 #include "bell/editing/ayarlar_page.h"
 
+#include "bell/editing/sound_file_picker.h"
 #include "ui_ayarlar_page.h"
 
 namespace tanvolet {
 
-AyarlarPage::AyarlarPage(QWidget* parent)
+namespace {
+
+const QString kSec = QStringLiteral("Seç");
+const QString kDegistir = QStringLiteral("Değiştir");
+
+void setIndex(QComboBox* box, int index)
+{
+    box->setCurrentIndex(index >= 0 && index < box->count() ? index : 0);
+}
+
+} // namespace
+
+AyarlarPage::AyarlarPage(SoundFilePicker& picker, QWidget* parent)
     : QWidget(parent)
+    , m_picker(picker)
     , m_ui(std::make_unique<Ui::AyarlarPage>())
 {
     m_ui->setupUi(this);
-    connect(m_ui->ImgIsSirasiAc, &QToolButton::clicked, this, &AyarlarPage::showWorkListRequested);
-    connect(m_ui->ImgIsSirasiKapat, &QToolButton::clicked, this, &AyarlarPage::hideWorkListRequested);
+    Ui::AyarlarPage& ui = *m_ui;
+    m_rows = {
+        { { ui.chkDersBasladi, ui.txtDersBasladi, ui.cmdDersBasladi, ui.cmdDersBasladiCal, ui.SesOgrn,
+              ui.cmbOgrnCalSuresi, QStringLiteral("DersBasladi") },
+            { ui.chkDersBasladiAnons, ui.txtDersBasladiAnons, ui.cmdDersBasladiAnons, ui.cmdDersBasladiCalAnons,
+                ui.SesOgrnAnons, ui.cmbOgrnCalSuresiAnons, QStringLiteral("DersBasladi") } },
+        { { ui.chkOgrtBasladi, ui.txtOgrtBasladi, ui.cmdOgrtBasladi, ui.cmdOgrtBasladiCal, ui.SesOgrt,
+              ui.cmbOgretmenCalSuresi, QStringLiteral("OgrtBasladi") },
+            { ui.chkOgrtBasladiAnons, ui.txtOgrtBasladiAnons, ui.cmdOgrtBasladiAnons,
+                ui.cmdOgrtBasladiCalAnons, ui.SesOgrtBasladiAnons, ui.cmbOgretmenCalSuresiAnons,
+                QStringLiteral("OgrtBasladi") } },
+        { { ui.chkDersBitti, ui.txtDersBitti, ui.cmdDersBitti, ui.cmdDersBittiCal, ui.SesDersBitti,
+              ui.cmbCikisCalSuresi, QStringLiteral("DersBitti") },
+            { ui.chkDersBittiAnons, ui.txtDersBittiAnons, ui.cmdDersBittiAnons, ui.cmdDersBittiCalAnons,
+                ui.SesDersBittiAnons, ui.cmbCikisCalSuresiAnons, QStringLiteral("DersBitti") } },
+    };
+    for (const auto& [bell, announcement] : std::as_const(m_rows))
+        connectRow(bell, announcement);
+
+    const std::pair<QSlider*, LevelSlider> bellSliders[] = { { ui.SesOgrn, LevelSlider::SesOgrn },
+        { ui.SesOgrt, LevelSlider::SesOgrt }, { ui.SesDersBitti, LevelSlider::SesDersBitti } };
+    const QLineEdit* bellFiles[] = { ui.txtDersBasladi, ui.txtOgrtBasladi, ui.txtDersBitti };
+    for (int i = 0; i < 3; ++i) {
+        const LevelSlider which = bellSliders[i].second;
+        const QLineEdit* file = bellFiles[i];
+        connect(bellSliders[i].first, &QSlider::valueChanged, this,
+            [this, which, file](int value) { Q_EMIT levelMoved(which, file->text(), value); });
+    }
+    connect(ui.SesIstiklal, &QSlider::valueChanged, this,
+        [this](int value) { Q_EMIT levelMoved(LevelSlider::SesIstiklal, m_ui->txtSimdi->text(), value); });
+    connect(ui.SesAra, &QSlider::valueChanged, this,
+        [this](int value) { Q_EMIT levelMoved(LevelSlider::SesAra, QString(), value); });
+    connect(ui.SesDers, &QSlider::valueChanged, this,
+        [this](int value) { Q_EMIT levelMoved(LevelSlider::SesDers, QString(), value); });
+
+    connect(ui.chkAradaCal, &QCheckBox::clicked, this, [this] { applyBoxRules(); });
+    connect(ui.cmdSimdiPath, &QPushButton::clicked, this, [this] {
+        const QString path = m_picker.pick(this, QStringLiteral("Simdi"), true);
+        if (path.isEmpty())
+            return;
+        setPath(m_ui->txtSimdi, m_ui->cmdSimdiPath, path);
+        m_anthemFile = path;
+        Q_EMIT anthemFileChosen(path);
+    });
+    connect(ui.cmdSimdiPathCal, &QPushButton::clicked, this,
+        [this] { Q_EMIT playRequested(m_ui->SesIstiklal->value(), QString(), m_ui->txtSimdi->text()); });
+    connect(ui.cmdIstiklalMarsiCal, &QPushButton::clicked, this,
+        [this] { Q_EMIT anthemRequested(m_ui->cmbIstiklalMarsi->currentText().trimmed()); });
+    connect(ui.cmdDurdurMediaPlayer, &QPushButton::clicked, this, &AyarlarPage::stopRequested);
+    connect(ui.cmdAyarKaydet, &QPushButton::clicked, this, &AyarlarPage::saveRequested);
+    connect(ui.ImgIsSirasiAc, &QToolButton::clicked, this, &AyarlarPage::showWorkListRequested);
+    connect(ui.ImgIsSirasiKapat, &QToolButton::clicked, this, &AyarlarPage::hideWorkListRequested);
 }
 
 AyarlarPage::~AyarlarPage() = default;
+
+void AyarlarPage::connectRow(const BellRow& bell, const BellRow& announcement)
+{
+    // The rules run on the user's clicks only; a load applies them itself.
+    connect(bell.check, &QCheckBox::clicked, this, [this, bell, announcement] { onBellChecked(bell, announcement); });
+    connect(announcement.check, &QCheckBox::clicked, this,
+        [this, bell, announcement] { onAnnouncementChecked(bell, announcement); });
+    for (const BellRow* row : { &bell, &announcement }) {
+        QLineEdit* box = row->file;
+        QPushButton* picker = row->picker;
+        connect(box, &QLineEdit::textChanged, this,
+            [box, picker](const QString& text) { setPath(box, picker, text); });
+        QSlider* level = row->level;
+        QComboBox* duration = row->duration;
+        connect(row->play, &QPushButton::clicked, this, [this, level, duration, box] {
+            Q_EMIT playRequested(level->value(), duration->currentText(), box->text());
+        });
+    }
+    // A bell's picker remembers its folder; the announcement's starts there and remembers nothing.
+    connect(bell.picker, &QPushButton::clicked, this, [this, bell] { pickInto(bell.file, bell.key, true); });
+    connect(announcement.picker, &QPushButton::clicked, this,
+        [this, announcement] { pickInto(announcement.file, announcement.key, false); });
+}
+
+void AyarlarPage::onBellChecked(const BellRow& bell, const BellRow& announcement)
+{
+    if (bell.check->isChecked()) {
+        bell.picker->setEnabled(true);
+        return;
+    }
+    bell.picker->setEnabled(false);
+    announcement.check->setChecked(false);
+    announcement.picker->setEnabled(false);
+}
+
+void AyarlarPage::onAnnouncementChecked(const BellRow& bell, const BellRow& announcement)
+{
+    if (!announcement.check->isChecked()) {
+        announcement.picker->setEnabled(false);
+        return;
+    }
+    // An announcement follows its bell: the bell goes on with it.
+    announcement.picker->setEnabled(true);
+    bell.picker->setEnabled(true);
+    bell.check->setChecked(true);
+}
+
+void AyarlarPage::pickInto(QLineEdit* box, const QString& key, bool remember)
+{
+    const QString path = m_picker.pick(this, key, remember);
+    if (!path.isEmpty())
+        box->setText(path);
+}
+
+void AyarlarPage::setPath(QLineEdit* box, QPushButton* picker, const QString& path)
+{
+    if (box->text() != path)
+        box->setText(path);
+    box->setToolTip(path);
+    box->setCursorPosition(0);
+    picker->setText(path.isEmpty() ? kSec : kDegistir);
+    picker->setToolTip(path);
+}
+
+void AyarlarPage::applyBoxRules()
+{
+    // Greyed, not cleared: the box keeps and saves its value.
+    m_ui->chkZilCalma->setEnabled(m_ui->chkAradaCal->isChecked());
+}
+
+void AyarlarPage::showSettings(const BellSettings& s)
+{
+    Ui::AyarlarPage& ui = *m_ui;
+    ui.chkAradaCal->setChecked(s.chkAradaCal);
+    applyBoxRules();
+    ui.chkDersteCal->setChecked(s.chkDersteCal);
+    const KindSettings kinds[] = { settingsOf(s, BellKind::Student), settingsOf(s, BellKind::Teacher),
+        settingsOf(s, BellKind::Exit) };
+    for (int i = 0; i < 3; ++i) {
+        const auto& [bell, announcement] = m_rows[i];
+        const KindSettings& k = kinds[i];
+        bell.check->setChecked(k.enabled);
+        setPath(bell.file, bell.picker, k.file);
+        setIndex(bell.duration, k.duration);
+        onBellChecked(bell, announcement);
+        announcement.check->setChecked(k.announce);
+        setPath(announcement.file, announcement.picker, k.announceFile);
+        setIndex(announcement.duration, k.announceDuration);
+        onAnnouncementChecked(bell, announcement);
+        bell.level->setValue(k.level);
+        announcement.level->setValue(k.announceLevel);
+    }
+    ui.chkZilCalma->setChecked(s.chkZilCalma);
+    setPath(ui.txtSimdi, ui.cmdSimdiPath, s.txtSimdi);
+    m_anthemFile = s.txtSimdi;
+    ui.SesDers->setValue(s.SesDers);
+    ui.SesAra->setValue(s.SesAra);
+    ui.SesIstiklal->setValue(s.SesIstiklal);
+    ui.cmbIstiklalMarsi->setCurrentIndex(0);
+}
+
+BellSettings AyarlarPage::settingsShown(BellSettings s) const
+{
+    const Ui::AyarlarPage& ui = *m_ui;
+    s.chkAradaCal = ui.chkAradaCal->isChecked();
+    s.chkDersteCal = ui.chkDersteCal->isChecked();
+    s.chkZilCalma = ui.chkZilCalma->isChecked();
+    struct Fields
+    {
+        bool* enabled;
+        QString* file;
+        int* level;
+        int* duration;
+    };
+    const std::pair<Fields, Fields> fields[] = {
+        { { &s.chkDersBasladi, &s.txtDersBasladi, &s.SesOgrn, &s.cmbOgrnCalSuresi },
+            { &s.chkDersBasladiAnons, &s.txtDersBasladiAnons, &s.SesOgrnAnons, &s.cmbOgrnCalSuresiAnons } },
+        { { &s.chkOgrtBasladi, &s.txtOgrtBasladi, &s.SesOgrt, &s.cmbOgretmenCalSuresi },
+            { &s.chkOgrtBasladiAnons, &s.txtOgrtBasladiAnons, &s.SesOgrtBasladiAnons,
+                &s.cmbOgretmenCalSuresiAnons } },
+        { { &s.chkDersBitti, &s.txtDersBitti, &s.SesDersBitti, &s.cmbCikisCalSuresi },
+            { &s.chkDersBittiAnons, &s.txtDersBittiAnons, &s.SesDersBittiAnons, &s.cmbCikisCalSuresiAnons } },
+    };
+    for (int i = 0; i < 3; ++i) {
+        const std::pair<const BellRow*, const Fields*> pairs[]
+            = { { &m_rows[i].first, &fields[i].first }, { &m_rows[i].second, &fields[i].second } };
+        for (const auto& [row, f] : pairs) {
+            *f->enabled = row->check->isChecked();
+            *f->file = row->file->text();
+            *f->level = row->level->value();
+            *f->duration = row->duration->currentIndex();
+        }
+    }
+    s.txtSimdi = ui.txtSimdi->text();
+    s.SesDers = ui.SesDers->value();
+    s.SesAra = ui.SesAra->value();
+    s.SesIstiklal = ui.SesIstiklal->value();
+    return s;
+}
+
+QString AyarlarPage::anthemFile() const
+{
+    return m_anthemFile;
+}
 
 void AyarlarPage::setWorkListShown(bool shown)
 {
     m_ui->ImgIsSirasiAc->setVisible(!shown);
     m_ui->ImgIsSirasiKapat->setVisible(shown);
+}
+
+void AyarlarPage::setAnthemCaption(const QString& caption)
+{
+    m_ui->cmdIstiklalMarsiCal->setText(caption);
+}
+
+void AyarlarPage::resetAnthemDelay()
+{
+    m_ui->cmbIstiklalMarsi->setCurrentIndex(0);
 }
 
 } // namespace tanvolet

@@ -1,7 +1,11 @@
 #pragma once
 
+#include "bell/amplifier/amplifier_controller.h"
+#include "bell/engine/bell_settings.h"
+
 #include <QWidget>
 #include <memory>
+#include <optional>
 
 namespace Ui {
 class SabitlerPage;
@@ -9,18 +13,46 @@ class SabitlerPage;
 
 namespace tanvolet {
 
-class AmplifierController;
+class Appearance;
+class MessageService;
+class PlatformDialogs;
 
-// The "Sabitler" page. For now it holds the amplifier frame: the two buttons that switch the amplifier by
-// hand, enabled as the amplifier control says.
+// The "Sabitler" page: what is the same for every profile (the amplifier's relay board and its settling
+// wait, the resident presence, automatic operation, the colours), the buttons that switch the amplifier by
+// hand, the sound-card test and the master volume of the sound output.
 class SabitlerPage : public QWidget
 {
     Q_OBJECT
 public:
-    explicit SabitlerPage(AmplifierController& amplifier, QWidget* parent = nullptr);
+    SabitlerPage(AmplifierController& amplifier, Appearance& appearance, PlatformDialogs& dialogs,
+        MessageService& messages, QWidget* parent = nullptr);
     ~SabitlerPage() override;
 
+    // The relay links offered: "COM1 (/dev/ttyS0)" ... "COM20 (...)", "USB".
+    void setPortList(const QStringList& ports);
+    // Fills the controls from a load: automatic operation always starts off.
+    void showSettings(const BellSettings& settings);
+    // base with the constants replaced by what the controls and the colours in use hold.
+    BellSettings settingsShown(BellSettings base) const;
+    // The master level 0 to 10; no value: no mixer answers and the slider is greyed.
+    void setMasterLevel(std::optional<int> level);
+
+Q_SIGNALS:
+    // The box or the port changed: the port and the manual buttons are prepared for these settings.
+    void amplifierSettingsChanged(const AmplifierSettings& settings);
+    // A sound-card test button: play this built-in file at full level.
+    void soundCardTestRequested(const QString& fileName);
+    void masterLevelChanged(int level);
+    void saveRequested();
+
 private:
+    void onColourButton(int role);
+    AmplifierSettings amplifierSettingsShown() const;
+    void applyBoxRules();
+
+    Appearance& m_appearance;
+    PlatformDialogs& m_dialogs;
+    MessageService& m_messages;
     std::unique_ptr<Ui::SabitlerPage> m_ui;
 };
 

@@ -8,6 +8,13 @@
 #include "bell/editing/ders_saatleri_page.h"
 #include "bell/editing/hakkinda_page.h"
 #include "bell/editing/sabitler_page.h"
+#include "bell/editing/sound_file_picker.h"
+#include "bell/audio/embedded_resources.h"
+#include "bell/audio/master_volume.h"
+#include "bell/engine/live_levels.h"
+#include "bell/engine/settings_saves.h"
+#include "bell/windows/appearance.h"
+#include "bell/windows/platform_dialogs.h"
 #include "bell/engine/bell_engine.h"
 #include "bell/engine/day_timetable.h"
 #include "bell/startup/main_loader.h"
@@ -26,6 +33,8 @@
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QCursor>
+#include <QDir>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
@@ -96,8 +105,17 @@ frmListe::frmListe(MainServices services, bool trayAvailable, QWidget* parent)
         BellEngine::Hooks { {},
             [this](int breakSong, int lessonSong) { return storeMusicPositions(breakSong, lessonSong); },
             [this] { loadWithoutSchedule(); } });
+    m_appearance = std::make_unique<Appearance>();
+    if (services.dialogs) {
+        m_dialogs = services.dialogs;
+    } else {
+        m_ownDialogs = std::make_unique<QtPlatformDialogs>();
+        m_dialogs = m_ownDialogs.get();
+    }
+    m_picker = std::make_unique<SoundFilePicker>(services.settings, *m_dialogs);
     buildFrame();
     buildTray();
+    connectPages();
     nameControlsForScreenReaders(this);
     resize(tw(kNarrowWidth), tw(kClientHeight));
     connect(m_engine.get(), &BellEngine::statusChanged, lblStatus, &QLabel::setText);
@@ -143,9 +161,9 @@ void frmListe::buildFrame()
     SSTab1->setGeometry(0, 0, tw(10305), tw(7905));
     // The page menu stands where the tab headers would be.
     SSTab1->tabBar()->hide();
-    m_ayarlar = new AyarlarPage;
+    m_ayarlar = new AyarlarPage(*m_picker);
     m_dersSaatleri = new DersSaatleriPage;
-    m_sabitler = new SabitlerPage(*m_amplifier);
+    m_sabitler = new SabitlerPage(*m_amplifier, *m_appearance, *m_dialogs, m_services.messages);
     m_hakkinda = new HakkindaPage(m_services.db, m_services.messages, m_services.log);
     for (int i = 0; i < PageCount; ++i) {
         QWidget* page = i == Ayarlar ? m_ayarlar
@@ -157,6 +175,7 @@ void frmListe::buildFrame()
             page->setObjectName(QStringLiteral("SSTab1_page_%1").arg(i));
         // The page menu lies over the top of every page.
         page->setContentsMargins(0, tw(kPageTop), 0, 0);
+        Appearance::mark(page, Appearance::Role::Page);
         SSTab1->addTab(page, QString::fromUtf8(kMenu[i].caption));
     }
     connect(m_ayarlar, &AyarlarPage::showWorkListRequested, this, &frmListe::showWorkListOnItsScreen);
@@ -201,6 +220,103 @@ void frmListe::buildFrame()
     lblStatus = new QLabel(this);
     lblStatus->setObjectName(QStringLiteral("lblStatus"));
     lblStatus->setGeometry(tw(60), tw(7905), tw(10185), tw(kClientHeight - 7905));
+    Appearance::mark(lblStatus, Appearance::Role::Group);
+    Appearance::mark(LVIs, Appearance::Role::Group);
+    m_appearance->follow(this);
+}
+
+void frmListe::connectPages()
+{
+    connect(m_ayarlar, &AyarlarPage::playRequested, this,
+        [this](int level, const QString& duration, const QString& path) {
+            m_engine->SimdiCal(level, duration, path);
+        });
+    connect(m_ayarlar, &AyarlarPage::stopRequested, this, [this] { m_engine->MediaPlayer1_EndOfStream(); });
+    connect(m_ayarlar, &AyarlarPage::saveRequested, this, &frmListe::onAyarKaydet);
+    connect(m_ayarlar, &AyarlarPage::anthemRequested, m_engine.get(), &BellEngine::cmdIstiklalMarsiCal);
+    connect(m_engine.get(), &BellEngine::anthemCaptionChanged, m_ayarlar, &AyarlarPage::setAnthemCaption);
+    connect(m_engine.get(), &BellEngine::anthemDelayReset, m_ayarlar, &AyarlarPage::resetAnthemDelay);
+    connect(m_ayarlar, &AyarlarPage::anthemFileChosen, this, [this](const QString& path) {
+        m_state.IstiklalDosyasi = path;
+        m_state.txtSimdi = path;
+    });
+    connect(m_ayarlar, &AyarlarPage::levelMoved, this, [this](LevelSlider slider, const QString& file, int level) {
+        if (sliderActsNow(slider, file, *m_playerControl, m_state.CalanListe))
+            m_playerControl->SesSeviye(level);
+    });
+    connect(m_sabitler, &SabitlerPage::amplifierSettingsChanged, this, [this](const AmplifierSettings& settings) {
+        m_amplifier->setSettings(settings);
+        m_amplifier->prepare();
+    });
+    connect(m_sabitler, &SabitlerPage::soundCardTestRequested, this, [this](const QString& name) {
+        const QString file = m_services.resources.KaynaktanYaz(name, {}, false);
+        if (file.isEmpty()) {
+            m_services.log.write(QStringLiteral("sound-card test: %1 could not be written").arg(name));
+            return;
+        }
+        m_engine->SimdiCal(10, QString(), QDir(m_services.resources.programFolder()).filePath(file));
+    });
+    connect(m_sabitler, &SabitlerPage::masterLevelChanged, this, [this](int level) {
+        if (m_services.masterVolume && !m_services.masterVolume->setLevel(level))
+            m_services.log.write(QStringLiteral("master volume: no mixer answered"));
+    });
+    connect(m_sabitler, &SabitlerPage::saveRequested, this, &frmListe::onSabitleriKaydet);
+}
+
+QString frmListe::profileInForceToday() const
+{
+    return chooseProfileInForce(m_state.profiles, m_services.clock.now().date()).value_or(QString());
+}
+
+void frmListe::rebuildAfterSave()
+{
+    m_playerControl->stopAndClearTag();
+    m_amplifier->stopLinkProblemTimer();
+    m_engine->TimerZilSuresi().stop();
+    BugunSaatCagir();
+    if (!m_state.DuzenAyarModu) {
+        m_state.workList = buildWorkList(m_state.models, m_services.clock.now().date(),
+            [](const QString& path) { return QFileInfo::exists(path); });
+        m_services.log.write(QStringLiteral("work list rebuilt after a save: %1 items").arg(m_state.workList.size()));
+        showWorkListItems();
+    }
+    m_engine->DurumKontrol();
+}
+
+void frmListe::onAyarKaydet()
+{
+    const QString profile = m_state.workingProfile();
+    const BellSettings shown = m_ayarlar->settingsShown(m_state.models.settings);
+    if (!saveProfileSettings(m_services.db, profile, shown, m_state.AraSonCalan, m_state.DersSonCalan)) {
+        m_services.log.write(QStringLiteral("settings of '%1' not saved: %2").arg(profile, m_services.db.lastError()));
+        m_services.messages.Mesaj(QStringLiteral("Ayarlar kaydedilemedi."), 16, QStringLiteral("Hata"));
+        return;
+    }
+    m_state.models.settings = shown;
+    m_state.IstiklalDosyasi = shown.txtSimdi;
+    m_services.log.write(QStringLiteral("settings of '%1' saved").arg(profile));
+    rebuildAfterSave();
+    const bool otherProfile
+        = !m_state.DuzenAyarlanan.isEmpty() && m_state.DuzenAyarlanan != profileInForceToday();
+    m_services.messages.Mesaj(otherProfile
+            ? m_state.DuzenAyarlanan + QStringLiteral(" Düzeni İçin Ayarlar Kaydedildi.")
+            : QStringLiteral("Ayarlar Kaydedildi."),
+        64, QStringLiteral("Kayıt Tamamlandı"));
+}
+
+void frmListe::onSabitleriKaydet()
+{
+    const BellSettings shown = m_sabitler->settingsShown(m_state.models.settings);
+    if (!saveConstants(m_services.db, shown)) {
+        m_services.log.write(QStringLiteral("constants not saved: %1").arg(m_services.db.lastError()));
+        m_services.messages.Mesaj(QStringLiteral("Sabitler kaydedilemedi."), 16, QStringLiteral("Hata"));
+        return;
+    }
+    takeConstants(m_state.models.settings, shown);
+    m_amplifier->setSettings(amplifierSettingsOf(m_state.models.settings));
+    m_services.log.write(QStringLiteral("constants saved"));
+    rebuildAfterSave();
+    m_services.messages.Mesaj(QStringLiteral("Sabitler Kaydedildi."), 64, QStringLiteral("Kayıt Tamamlandı"));
 }
 
 void frmListe::buildTray()
@@ -303,6 +419,13 @@ void frmListe::refreshFromState()
     lblStatus->setText(QString::fromUtf8(kMakerStatusText));
     showWorkListItems();
     m_hakkinda->setInstitutionName(m_texts.institutionName);
+    const BellSettings& settings = m_state.models.settings;
+    m_ayarlar->showSettings(settings);
+    m_sabitler->setPortList(comPortList(m_services.settings));
+    m_sabitler->showSettings(settings);
+    m_appearance->RenkleriDuzenle(settings.ZEMINRENGI, settings.DUGMERENGI, settings.GRUPZEMINRENGI);
+    m_sabitler->setMasterLevel(
+        m_services.masterVolume ? m_services.masterVolume->level() : std::optional<int>());
     m_dersSaatleri->markToday(m_services.clock.now().date().dayOfWeek() - 1);
 }
 

@@ -20,6 +20,10 @@ class QTreeWidget;
 namespace tanvolet {
 
 class AmplifierController;
+class Appearance;
+class MasterVolume;
+class PlatformDialogs;
+class SoundFilePicker;
 class AyarlarPage;
 class DersSaatleriPage;
 class HakkindaPage;
@@ -54,6 +58,10 @@ struct MainServices
     // The relay board's links: serial (COM1 to COM20) and USB.
     RelayLink& serialLink;
     RelayLink& usbLink;
+    // The file and colour dialogs; the platform's when not given.
+    PlatformDialogs* dialogs = nullptr;
+    // The sound output's master level; none: the slider stays greyed.
+    MasterVolume* masterVolume = nullptr;
 };
 
 // The main window: the frame around the seven pages, the page menu, the tray icon and its menu, hiding,
@@ -85,6 +93,7 @@ public:
     PlayerControl& playerControl() { return *m_playerControl; }
     AmplifierController& amplifier() { return *m_amplifier; }
     ExternalControl& externalControl() { return *m_external; }
+    Appearance& appearance() { return *m_appearance; }
 
     // The load: core load into the shared state, the widgets follow it, then the schedule is put in step
     // with the clock.
@@ -107,6 +116,10 @@ public:
     void BugunSaatCagir();
     // A second start asked us to show ourselves.
     void showFromOutside();
+    // "Ayarları Kaydet": the sound settings of the working profile.
+    void onAyarKaydet();
+    // "Sabitleri Kaydet": the constants of every profile.
+    void onSabitleriKaydet();
 
     bool trayAvailable() const { return m_trayAvailable; }
     QSystemTrayIcon* trayIcon() const { return m_tray; }
@@ -133,6 +146,12 @@ private:
     // Unfolds the work list for the screen the window is on.
     void showWorkListOnItsScreen();
     int workListWidthNeeded() const;
+    void connectPages();
+    // After a save: the player stops, the link-problem and hold timers stop, today's work list is built again
+    // (not while a profile is edited) and the schedule is put in step.
+    void rebuildAfterSave();
+    // The profile in force today (the one shown, unless another is being edited).
+    QString profileInForceToday() const;
 
     MainServices m_services;
     ScheduleState m_state;
@@ -144,6 +163,10 @@ private:
     std::unique_ptr<ExternalControl> m_external;
     std::unique_ptr<Timer> m_afterPowerOffMinute;
     std::unique_ptr<BellEngine> m_engine;
+    std::unique_ptr<Appearance> m_appearance;
+    std::unique_ptr<PlatformDialogs> m_ownDialogs;
+    PlatformDialogs* m_dialogs = nullptr;
+    std::unique_ptr<SoundFilePicker> m_picker;
     bool m_trayAvailable;
     bool m_unloading = false;
     bool m_loadedOnce = false;

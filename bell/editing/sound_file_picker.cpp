@@ -1,0 +1,61 @@
+#include "bell/editing/sound_file_picker.h"
+
+#include "bell/windows/platform_dialogs.h"
+#include "common/platform/settings_store.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace tanvolet {
+
+namespace {
+const QString kApplication = QStringLiteral("Tanvolet");
+const QString kSection = QStringLiteral("SesDosyasiYeri");
+} // namespace
+
+QString defaultSoundFolder()
+{
+    const QString music = QStandardPaths::writableLocation(QStandardPaths::MusicLocation);
+    if (!music.isEmpty() && QFileInfo(music).isDir())
+        return music;
+    return QDir::homePath();
+}
+
+SoundFilePicker::SoundFilePicker(SettingsStore& settings, PlatformDialogs& dialogs)
+    : m_settings(settings)
+    , m_dialogs(dialogs)
+{ }
+
+QString SoundFilePicker::title()
+{
+    return QStringLiteral("Ses Dosyanızı Seçiniz");
+}
+
+QString SoundFilePicker::filter()
+{
+    // Files copied from Windows often carry upper-case extensions.
+    return QStringLiteral("Ses Dosyaları(*.mb4,*.vb4,*.db4,*.mp3,*.wav,*.mid) "
+                          "(*.mb4 *.vb4 *.db4 *.mp3 *.wav *.mid *.MB4 *.VB4 *.DB4 *.MP3 *.WAV *.MID)");
+}
+
+QString SoundFilePicker::folderFor(const QString& key) const
+{
+    const QString stored = m_settings.value(kApplication, kSection, key, QString());
+    return stored.isEmpty() ? defaultSoundFolder() : stored;
+}
+
+QString SoundFilePicker::pick(QWidget* parent, const QString& key, bool remember)
+{
+    const QString path = m_dialogs.openFile(parent, title(), folderFor(key), filter());
+    if (path.isEmpty())
+        return {};
+    if (remember) {
+        // The folder with its separator at the end, as the picker stores it.
+        const QString folder = path.left(path.lastIndexOf(u'/') + 1);
+        m_settings.setValue(kApplication, kSection, key, folder);
+    }
+    return path;
+}
+
+} // namespace tanvolet
