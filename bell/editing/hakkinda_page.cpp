@@ -5,11 +5,13 @@
 #include "bell/store/institution.h"
 #include "common/platform/event_log.h"
 #include "common/platform/message_service.h"
+#include "common/platform/settings_store.h"
 #include "common/platform/turkish_text.h"
 #include "ui_hakkinda_page.h"
 
 #include <QEvent>
 #include <QKeyEvent>
+#include <QUrl>
 
 namespace tanvolet {
 
@@ -17,7 +19,20 @@ namespace {
 constexpr auto kProductWebSite = "https://tanvolet.example/";
 } // namespace
 
-HakkindaPage::HakkindaPage(Database& db, MessageService& messages, EventLog& log, QWidget* parent)
+QString productWebAddress(const SettingsStore& settings)
+{
+    const QString fallback = QString::fromLatin1(kProductWebSite);
+    const QString stored = settings.value(
+        QStringLiteral("Tanvolet"), QStringLiteral("Sunucular"), QStringLiteral("WebAdresi"), fallback);
+    // The link is opened by the desktop: nothing but a web page may be behind it.
+    const QUrl url(stored.trimmed(), QUrl::StrictMode);
+    const bool web = url.isValid() && !url.host().isEmpty()
+        && (url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("http"));
+    return web ? url.toString() : fallback;
+}
+
+HakkindaPage::HakkindaPage(
+    Database& db, MessageService& messages, EventLog& log, const SettingsStore& settings, QWidget* parent)
     : QWidget(parent)
     , m_db(db)
     , m_messages(messages)
@@ -25,8 +40,9 @@ HakkindaPage::HakkindaPage(Database& db, MessageService& messages, EventLog& log
     , m_ui(std::make_unique<Ui::HakkindaPage>())
 {
     m_ui->setupUi(this);
+    const QString address = productWebAddress(settings);
     m_ui->lblWebAdresi->setText(
-        QStringLiteral("<a href=\"%1\">%1</a>").arg(QString::fromLatin1(kProductWebSite)));
+        QStringLiteral("<a href=\"%1\">%2</a>").arg(address.toHtmlEscaped(), address.toHtmlEscaped()));
     m_ui->lblUretici->setText(QString::fromUtf8(kMakerStatusText));
     m_ui->lblKurumAdi->installEventFilter(this);
 }

@@ -12,14 +12,21 @@ namespace tanvolet {
 class Database;
 class EventLog;
 class MessageService;
+class SettingsStore;
 
-// The "Hakkında" page: the institution's name (a double click changes it), the product's web address and the
-// contact texts.
+// The product's web address: a per-user setting (application "Tanvolet", section "Sunucular", key
+// "WebAdresi"); only an http or https address is used, else the built-in one.
+QString productWebAddress(const SettingsStore& settings);
+
+// The "Hakkında" page: the institution's name (a double click changes it), the thanks and news lines with the
+// product's web address, "Destek Al" (greyed until the support tool can be fetched with a checked signature)
+// and the contact texts.
 class HakkindaPage : public QWidget
 {
     Q_OBJECT
 public:
-    HakkindaPage(Database& db, MessageService& messages, EventLog& log, QWidget* parent = nullptr);
+    HakkindaPage(Database& db, MessageService& messages, EventLog& log, const SettingsStore& settings,
+        QWidget* parent = nullptr);
     ~HakkindaPage() override;
 
     void setInstitutionName(const QString& name);

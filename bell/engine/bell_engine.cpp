@@ -613,6 +613,18 @@ void BellEngine::onHoldTick()
     }
 }
 
+void BellEngine::cmdDurdurMediaPlayer()
+{
+    m_log.write(QStringLiteral("stop button"));
+    // A hold would start the sound again: it ends with the sound.
+    m_hold->stop();
+    m_state.egZilCalmaTimerSayaci = 0;
+    m_player.cancelPendingReplay();
+    m_player.stop();
+    endAnthem();
+    MediaPlayer1_EndOfStream();
+}
+
 void BellEngine::onEndOfMedia()
 {
     m_songErrorsInRow = 0;

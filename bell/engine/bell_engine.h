@@ -50,6 +50,9 @@ public:
     void DurumKontrol();
     // The dispatcher: runs the stages of the current item, or keeps its music going.
     void MediaPlayer1_EndOfStream();
+    // "Durdur": the sound playing ends now, a hold with it, and the schedule goes on with what follows (the
+    // bell's announcement, the next song, or silence).
+    void cmdDurdurMediaPlayer();
     // Play-now: level 0-10, duration "Orjinal", empty or seconds, the file. False when nothing will play
     // (no file, a missing file).
     bool SimdiCal(int level, const QString& duration, const QString& path);

@@ -163,6 +163,13 @@ bool loadBellSettings(Database& db, const ProfileCondition& condition, BellSetti
         s.AraSonCalan = *v;
     if (auto v = row.number("DERSSONCALAN"))
         s.DersSonCalan = *v;
+    // An announcement follows its bell: a row with the announcement on loads its bell on too.
+    for (auto [bell, announcement] : { std::pair { &s.chkDersBasladi, s.chkDersBasladiAnons },
+             std::pair { &s.chkOgrtBasladi, s.chkOgrtBasladiAnons },
+             std::pair { &s.chkDersBitti, s.chkDersBittiAnons } }) {
+        if (announcement)
+            *bell = true;
+    }
     row.colour("ZEMINRENGI", s.ZEMINRENGI, "&H80FFFF");
     row.colour("DUGMERENGI", s.DUGMERENGI, "&H80C0FF");
     row.colour("GRUPZEMINRENGI", s.GRUPZEMINRENGI, "&HC0E0FF");

@@ -164,7 +164,7 @@ void frmListe::buildFrame()
     m_ayarlar = new AyarlarPage(*m_picker);
     m_dersSaatleri = new DersSaatleriPage;
     m_sabitler = new SabitlerPage(*m_amplifier, *m_appearance, *m_dialogs, m_services.messages);
-    m_hakkinda = new HakkindaPage(m_services.db, m_services.messages, m_services.log);
+    m_hakkinda = new HakkindaPage(m_services.db, m_services.messages, m_services.log, m_services.settings);
     for (int i = 0; i < PageCount; ++i) {
         QWidget* page = i == Ayarlar ? m_ayarlar
             : i == DersSaatleri      ? m_dersSaatleri
@@ -231,7 +231,7 @@ void frmListe::connectPages()
         [this](int level, const QString& duration, const QString& path) {
             m_engine->SimdiCal(level, duration, path);
         });
-    connect(m_ayarlar, &AyarlarPage::stopRequested, this, [this] { m_engine->MediaPlayer1_EndOfStream(); });
+    connect(m_ayarlar, &AyarlarPage::stopRequested, m_engine.get(), &BellEngine::cmdDurdurMediaPlayer);
     connect(m_ayarlar, &AyarlarPage::saveRequested, this, &frmListe::onAyarKaydet);
     connect(m_ayarlar, &AyarlarPage::anthemRequested, m_engine.get(), &BellEngine::cmdIstiklalMarsiCal);
     connect(m_engine.get(), &BellEngine::anthemCaptionChanged, m_ayarlar, &AyarlarPage::setAnthemCaption);
@@ -366,6 +366,13 @@ void frmListe::Form_Load()
     m_engine->DurumKontrol();
 }
 
+void frmListe::DuzenIleYukle(const QString& name)
+{
+    m_state.DuzenSimdiki = name;
+    m_state.DuzenKullanilanSQLicin = name.isEmpty() ? ProfileCondition::noProfile() : ProfileCondition::named(name);
+    Form_Load();
+}
+
 void frmListe::loadWithoutSchedule()
 {
     // Only a start knows nothing of the board: a reload (a new day, a profile change) keeps what the board
@@ -374,6 +381,8 @@ void frmListe::loadWithoutSchedule()
         m_amplifier->resetState();
     m_loadedOnce = true;
     m_loader->run(m_state, m_texts);
+    if (m_state.DuzenAyarModu)
+        m_texts.caption = editingCaption(m_state.DuzenAyarlanan);
     m_playerControl->setWorkFolder(m_state.workFolder);
     refreshFromState();
     m_amplifier->setSettings(amplifierSettingsOf(m_state.models.settings));

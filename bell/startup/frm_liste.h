@@ -98,6 +98,9 @@ public:
     // The load: core load into the shared state, the widgets follow it, then the schedule is put in step
     // with the clock.
     void Form_Load();
+    // The load with the profile given: name's rows are loaded (none: the profile in force is chosen again,
+    // unless a profile is being edited).
+    void DuzenIleYukle(const QString& name);
     // Shows the window on the page of that index.
     void SayfaAc(int index);
     int currentPage() const;

@@ -27,6 +27,11 @@ QString profileCaption(const QString& name)
     return versionCaption() + QStringLiteral(" - ") + name + QStringLiteral(" Düzeni Kullanılıyor");
 }
 
+QString editingCaption(const QString& name)
+{
+    return versionCaption() + QStringLiteral(" - ") + name + QStringLiteral(" DÜZENİ AYARLANIYOR !");
+}
+
 MainLoader::MainLoader(
     Database& db, SettingsStore& settings, ProcessTable& processes, EventLog& log, const Clock& clock)
     : m_db(db)

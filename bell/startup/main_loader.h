@@ -24,6 +24,8 @@ struct WindowTexts
 QString versionCaption();
 // versionCaption() + " - " + name + " Düzeni Kullanılıyor"
 QString profileCaption(const QString& name);
+// versionCaption() + " - " + name + " DÜZENİ AYARLANIYOR !"
+QString editingCaption(const QString& name);
 
 // The core of the main window's load: chooses the profile in force and reads what the pages and the
 // engine need into the schedule state, and the window's texts. Runs at start, after every profile operation

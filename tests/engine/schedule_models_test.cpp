@@ -114,7 +114,8 @@ TEST(BellSettings, LoadsTheRowByTheConversionRules)
         " BITTIZILSURESI = NULL, OGRNZILSURESIANONS = 'abc', DERSBASLADIPATH = '/var/zil.wav',"
         " OGRTBASLADIPATH = '/silindi.wav', SIMDI = '/var/marş.mp3', ZEMINRENGI = '', DUGMERENGI = NULL,"
         " GRUPZEMINRENGI = '8454143', CIN = NULL, OTOANFI = 1, COMPORT = '3', AMFIBEKLEME = '20',"
-        " OGRNSEVIYE = 0, OGRTSEVIYE = 10, ARASONCALAN = 4"));
+        " OGRNSEVIYE = 0, OGRTSEVIYE = 10, ARASONCALAN = 4, DERSBITTI = 0, DERSBITTIANONS = '1',"
+        " OGRTBASLADI = 0, OGRTBASLADIANONS = '0'"));
     BellSettings s;
     s.ChkCin = true;
     s.cmbOgrnCalSuresiAnons = 5;
@@ -138,6 +139,9 @@ TEST(BellSettings, LoadsTheRowByTheConversionRules)
     EXPECT_EQ(s.SesOgrt, 10);
     EXPECT_EQ(s.AraSonCalan, 4);
     EXPECT_TRUE(s.chkDersBasladi && s.chkAradaCal && !s.chkDersteCal);
+    // An announcement brings its bell on; a bell without one stays as stored.
+    EXPECT_TRUE(s.chkDersBitti && s.chkDersBittiAnons);
+    EXPECT_FALSE(s.chkOgrtBasladi || s.chkOgrtBasladiAnons);
 
     BellSettings untouched;
     untouched.SesAra = 3;

@@ -15,6 +15,7 @@
 #include "tests/support/printers.h"
 #include "tests/support/scripted_message_service.h"
 #include "tests/support/test_database.h"
+#include "tests/support/window_fixture.h"
 
 #include <QAction>
 #include <QDir>
@@ -66,54 +67,6 @@ public:
 
 private:
     SimulatedBoard& m_board;
-};
-
-struct WindowFixture
-{
-    TestDataFolder folder;
-    Database db { folder.databasePath() };
-    MemorySettingsStore settings;
-    FakeProcessTable processes;
-    // A Wednesday.
-    ManualClock clock { QDateTime(QDate(2026, 12, 16), QTime(9, 15)) };
-    MemoryEventLog log { clock };
-    SimulatedPlayer player { clock, [](const QString&) { return 3000; } };
-    SimulatedBoard board { clock };
-    ScriptedMessageService messages;
-    EmbeddedResources resources { folder.path() };
-    RelayLink* serialLink = &board;
-    std::unique_ptr<frmListe> window;
-
-    explicit WindowFixture(bool tray = true, const std::function<void(WindowFixture&)>& prepare = {})
-    {
-        if (!db.open() || !upgradeSchema(db) || !ensureInstitutionRows(db))
-            throw std::runtime_error("fixture database");
-        if (prepare)
-            prepare(*this);
-        window = std::make_unique<frmListe>(MainServices { db, settings, processes, log, clock, messages,
-                                                resources, clock, player, *serialLink, board },
-            tray);
-        window->Form_Load();
-    }
-    // An empty file that the load rules take for an existing sound.
-    QString soundFile(const QString& name) const
-    {
-        const QString path = folder.file(name);
-        writeFile(path, {});
-        return path;
-    }
-    template <typename T> T* child(const QString& name) const
-    {
-        T* found = window->findChild<T*>(name);
-        if (!found)
-            throw std::runtime_error(("no child " + name).toStdString());
-        return found;
-    }
-    QStringList institutionRows() const
-    {
-        return queryRows(
-            folder.databasePath(), "SELECT OKULADI FROM TABLEOKUL UNION ALL SELECT OKULADI FROM TABLEGENEL");
-    }
 };
 
 // Every column of the work list is as wide as its widest text, and the four fit the list.

@@ -1,0 +1,377 @@
+#include "bell/audio/player_control.h"
+#include "bell/engine/live_levels.h"
+#include "bell/windows/appearance.h"
+#include "tests/support/printers.h"
+#include "tests/support/window_fixture.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QtTest/QTest>
+#include <gtest/gtest.h>
+
+using namespace tanvolet;
+using namespace tanvolet::test;
+
+namespace {
+
+const QString kSettingsColumns = "DERSTECAL, ARADACAL, DERSBASLADI, OGRTBASLADI, DERSBITTI, DERSBASLADIPATH,"
+                                 " OGRTBASLADIPATH, DERSBITTIPATH, DERSSEVIYE, ARASEVIYE, OGRNSEVIYE,"
+                                 " OGRTSEVIYE, DERSBITTISEVIYE, ZILCALMA, SIMDI, OGRNZILSURESI, OGRTZILSURESI,"
+                                 " BITTIZILSURESI, OGRNZILSURESIANONS, OGRTZILSURESIANONS, BITTIZILSURESIANONS,"
+                                 " OGRNSEVIYEANONS, OGRTSEVIYEANONS, DERSBITTISEVIYEANONS, DERSBASLADIPATHANONS,"
+                                 " OGRTBASLADIPATHANONS, DERSBITTIPATHANONS, DERSBASLADIANONS, OGRTBASLADIANONS,"
+                                 " DERSBITTIANONS";
+const QString kConstantColumns
+    = "OTOANFI, COMPORT, AMFIBEKLEME, CIN, OTOMATIK, HAFTAICI, HAFTASONU, ZEMINRENGI, DUGMERENGI, GRUPZEMINRENGI";
+
+// The window on a database with three profiles: the main one in force and two more with rows of their own.
+struct ThreeProfiles : WindowFixture
+{
+    ThreeProfiles()
+        : WindowFixture(true, [](WindowFixture& w) {
+            // The first start's main profile, then two copies of its settings row under other names.
+            bool created = false;
+            createMainProfileOnFirstStart(w.db, &created);
+            for (const char* name : { "Yaz Okulu", "Sınav'lar" }) {
+                w.db.run("INSERT INTO TABLEDUZEN (DUZEN,DUZENBASLANGIC,DUZENBITIS,ANADUZEN) VALUES "
+                         "(?, '01.01.2000', '01.01.2100', '-')",
+                    { QString::fromUtf8(name) });
+                w.db.run("INSERT INTO TABLEAYARLAR SELECT * FROM TABLEAYARLAR WHERE DUZEN = 'Ana Düzen'");
+                w.db.run("UPDATE TABLEAYARLAR SET DUZEN = ? WHERE rowid = (SELECT MAX(rowid) FROM TABLEAYARLAR)",
+                    { QString::fromUtf8(name) });
+            }
+        })
+    { }
+    QStringList row(const QString& columns, const QString& profile) const
+    {
+        return queryRows(folder.databasePath(),
+            QString("SELECT %1 FROM TABLEAYARLAR WHERE DUZEN = ?").arg(columns), { profile });
+    }
+};
+
+} // namespace
+
+TEST(AyarlarPage, BoxRulesFollowTheUsersClicks)
+{
+    WindowFixture f;
+    auto* bell = f.child<QCheckBox>("chkDersBasladi");
+    auto* announce = f.child<QCheckBox>("chkDersBasladiAnons");
+    auto* exitBell = f.child<QCheckBox>("chkDersBitti");
+    auto* exitAnnounce = f.child<QCheckBox>("chkDersBittiAnons");
+    ASSERT_TRUE(bell->isChecked());
+
+    // An announcement needs its bell: ticking it ticks the bell and opens both pickers.
+    exitBell->click();
+    EXPECT_FALSE(f.child<QPushButton>("cmdDersBitti")->isEnabled());
+    exitAnnounce->click();
+    EXPECT_TRUE(exitBell->isChecked());
+    EXPECT_TRUE(f.child<QPushButton>("cmdDersBitti")->isEnabled());
+    EXPECT_TRUE(f.child<QPushButton>("cmdDersBittiAnons")->isEnabled());
+    exitAnnounce->click();
+    EXPECT_FALSE(f.child<QPushButton>("cmdDersBittiAnons")->isEnabled());
+    EXPECT_TRUE(exitBell->isChecked());
+
+    // Clearing a bell clears its announcement and closes both pickers.
+    announce->click();
+    ASSERT_TRUE(announce->isChecked());
+    bell->click();
+    EXPECT_FALSE(announce->isChecked());
+    EXPECT_FALSE(f.child<QPushButton>("cmdDersBasladi")->isEnabled());
+    EXPECT_FALSE(f.child<QPushButton>("cmdDersBasladiAnons")->isEnabled());
+
+    // Music between the bells is greyed with break music off, but keeps its value.
+    auto* between = f.child<QCheckBox>("chkZilCalma");
+    between->click();
+    ASSERT_TRUE(between->isChecked());
+    f.child<QCheckBox>("chkAradaCal")->click();
+    EXPECT_FALSE(between->isEnabled());
+    EXPECT_TRUE(between->isChecked());
+
+    // On the constants page the two day boxes follow automatic operation, which a load always clears.
+    auto* weekdays = f.child<QCheckBox>("chkHaftaici");
+    EXPECT_FALSE(f.child<QCheckBox>("chkOtomatik")->isChecked());
+    EXPECT_FALSE(weekdays->isEnabled());
+    f.child<QCheckBox>("chkOtomatik")->click();
+    EXPECT_TRUE(weekdays->isEnabled() && f.child<QCheckBox>("chkHaftasonu")->isEnabled());
+}
+
+TEST(AyarlarKaydet, WritesTheWorkingProfilesRowAndNothingElse)
+{
+    ThreeProfiles f;
+    const QStringList othersBefore = f.row("*", "Yaz Okulu") + f.row("*", "Sınav'lar");
+    const QStringList constantsBefore = f.row(kConstantColumns, "Ana Düzen");
+    const QString tune = f.soundFile("Öğretmen'in Zili.wav");
+
+    f.child<QCheckBox>("chkDersteCal")->click();
+    f.child<QCheckBox>("chkZilCalma")->click();
+    f.child<QCheckBox>("chkAradaCal")->click();
+    f.child<QCheckBox>("chkDersBittiAnons")->click();
+    f.child<QLineEdit>("txtDersBittiAnons")->setText(tune);
+    f.child<QComboBox>("cmbOgrnCalSuresi")->setCurrentText("50");
+    f.child<QComboBox>("cmbCikisCalSuresiAnons")->setCurrentText("Orjinal");
+    f.child<QComboBox>("cmbOgretmenCalSuresi")->setCurrentText("4");
+    f.child<QSlider>("SesOgrt")->setValue(10);
+    f.child<QSlider>("SesDersBittiAnons")->setValue(0);
+    f.child<QSlider>("SesAra")->setValue(2);
+    f.click("cmdAyarKaydet");
+
+    const QStringList row = f.row(kSettingsColumns, "Ana Düzen");
+    ASSERT_EQ(row.size(), 1);
+    // The delivered bells' files are not in this folder: their boxes load empty and save empty.
+    EXPECT_EQ(row[0],
+        QStringList({ "1", "0", "1", "1", "1", "", "", "", "7", "2", "7", "10", "7", "1", "", "15", "4", "0", "0", "0",
+                        "0", "7", "7", "0", "", "", tune, "0", "0", "1" })
+            .join('|'));
+    EXPECT_EQ(f.row("*", "Yaz Okulu") + f.row("*", "Sınav'lar"), othersBefore);
+    EXPECT_EQ(f.row(kConstantColumns, "Ana Düzen"), constantsBefore);
+    ASSERT_FALSE(f.messages.shown.isEmpty());
+    EXPECT_EQ(f.messages.shown.last().text, "Ayarlar Kaydedildi.");
+    EXPECT_EQ(f.messages.shown.last().style, 64);
+    EXPECT_EQ(f.messages.shown.last().title, "Kayıt Tamamlandı");
+    // The work list is today's again, with the announcement after the exit bells.
+    EXPECT_TRUE(f.log.contains("work list rebuilt after a save"));
+
+    // A reload shows what was stored.
+    f.window->Form_Load();
+    EXPECT_EQ(f.child<QComboBox>("cmbOgrnCalSuresi")->currentText(), "50");
+    EXPECT_EQ(f.child<QLineEdit>("txtDersBittiAnons")->text(), tune);
+    EXPECT_EQ(f.child<QPushButton>("cmdDersBittiAnons")->text(), "Değiştir");
+    EXPECT_EQ(f.child<QPushButton>("cmdDersBittiAnons")->toolTip(), tune);
+    EXPECT_TRUE(f.child<QCheckBox>("chkZilCalma")->isChecked());
+    EXPECT_FALSE(f.child<QCheckBox>("chkZilCalma")->isEnabled());
+}
+
+TEST(AyarlarKaydet, WhileAnotherProfileIsEditedWritesThatOneAndKeepsTodaysWorkList)
+{
+    ThreeProfiles f;
+    const QStringList mainBefore = f.row("*", "Ana Düzen");
+    const WorkList today = f.window->schedule().workList;
+    ScheduleState& state = f.window->schedule();
+    state.DuzenAyarlanan = "Sınav'lar";
+    state.DuzenAyarModu = true;
+    f.window->DuzenIleYukle("Sınav'lar");
+    EXPECT_EQ(f.window->windowTitle(), "TANVOLET - Versiyon : 1.0.0.0 - Sınav'lar DÜZENİ AYARLANIYOR !");
+
+    f.child<QSlider>("SesOgrn")->setValue(3);
+    f.click("cmdAyarKaydet");
+    EXPECT_EQ(f.row("OGRNSEVIYE", "Sınav'lar"), QStringList { "3" });
+    EXPECT_EQ(f.row("*", "Ana Düzen"), mainBefore);
+    EXPECT_EQ(f.window->schedule().workList, today);
+    ASSERT_FALSE(f.messages.shown.isEmpty());
+    EXPECT_EQ(f.messages.shown.last().text, "Sınav'lar Düzeni İçin Ayarlar Kaydedildi.");
+}
+
+TEST(SabitleriKaydet, WritesTheConstantsToEveryProfilesRowAndColoursComeBackAtTheNextLoad)
+{
+    ThreeProfiles f;
+    const QStringList soundsBefore = f.row(kSettingsColumns, "Yaz Okulu");
+    f.child<QCheckBox>("chkOtoAnfi")->click();
+    f.child<QComboBox>("cmbComPort")->setCurrentIndex(20);
+    f.child<QComboBox>("cmbAmfiBekleme")->setCurrentText("15");
+    f.child<QCheckBox>("ChkCin")->click();
+    EXPECT_EQ(f.messages.shown.last().title, "Cin/Simge Seçimi");
+    f.child<QCheckBox>("chkOtomatik")->click();
+    f.child<QCheckBox>("chkHaftasonu")->click();
+    // A pure red page: stored with red in the low byte.
+    f.dialogs.colours.push_back(QColor(255, 0, 0));
+    f.click("cmdZeminRengi");
+    f.click("cmdSabitleriKaydet");
+
+    for (const char* profile : { "Ana Düzen", "Yaz Okulu", "Sınav'lar" }) {
+        SCOPED_TRACE(profile);
+        EXPECT_EQ(f.row(kConstantColumns, QString::fromUtf8(profile)),
+            QStringList { "1|20|11|1|1|0|1|255|8438015|12640511" });
+    }
+    EXPECT_EQ(f.row(kSettingsColumns, "Yaz Okulu"), soundsBefore);
+    EXPECT_EQ(f.messages.shown.last().text, "Sabitler Kaydedildi.");
+    EXPECT_EQ(f.messages.shown.last().style, 64);
+
+    // Reset without a save: the built-in colours now, the stored ones after the next load.
+    auto* page = f.child<QWidget>("AyarlarPage");
+    auto* save = f.child<QPushButton>("cmdAyarKaydet");
+    auto* group = f.child<QGroupBox>("FrameZeminAyrac_0");
+    f.click("cmdRenkleriSifirla");
+    EXPECT_EQ(page->palette().color(QPalette::Window), QColor(255, 255, 128));
+    EXPECT_EQ(save->palette().color(QPalette::Button), QColor(255, 192, 128));
+    EXPECT_EQ(group->palette().color(QPalette::Window), QColor(255, 224, 192));
+    f.window->Form_Load();
+    EXPECT_EQ(page->palette().color(QPalette::Window), QColor(255, 0, 0));
+    EXPECT_EQ(save->palette().color(QPalette::Button), QColor(255, 192, 128));
+    // A load never starts automatic operation, and the constants page shows the stored port and wait.
+    EXPECT_FALSE(f.child<QCheckBox>("chkOtomatik")->isChecked());
+    EXPECT_EQ(f.child<QComboBox>("cmbComPort")->currentText(), "USB");
+    EXPECT_EQ(f.child<QComboBox>("cmbAmfiBekleme")->currentText(), "15");
+}
+
+TEST(Colours, ColourButtonsChangeTheirRoleOnlyAndACancelChangesNothing)
+{
+    WindowFixture f;
+    auto* page = f.child<QWidget>("SabitlerPage");
+    auto* button = f.child<QPushButton>("cmdSabitleriKaydet");
+    auto* group = f.child<QGroupBox>("fraOtoAmfi");
+    const QColor pageBefore = page->palette().color(QPalette::Window);
+    const QColor groupBefore = group->palette().color(QPalette::Window);
+    f.click("cmdDugmeRengi"); // cancelled
+    EXPECT_EQ(button->palette().color(QPalette::Button), QColor(255, 192, 128));
+    EXPECT_EQ(f.dialogs.coloursOffered.value(0), QColor(255, 192, 128));
+    f.dialogs.colours.push_back(QColor(10, 20, 30));
+    f.click("cmdDugmeRengi");
+    EXPECT_EQ(button->palette().color(QPalette::Button), QColor(10, 20, 30));
+    EXPECT_EQ(f.child<QPushButton>("cmdMenu_0")->palette().color(QPalette::Button), QColor(10, 20, 30));
+    EXPECT_EQ(page->palette().color(QPalette::Window), pageBefore);
+    EXPECT_EQ(group->palette().color(QPalette::Window), groupBefore);
+    EXPECT_EQ(f.window->appearance().colours().buttons, QString::number(10 | 20 << 8 | 30 << 16));
+}
+
+TEST(Colours, StoredTextsReadInBothFormsAndAnythingElseIsNoColour)
+{
+    const struct
+    {
+        const char* text;
+        QColor colour;
+    } cases[] = {
+        { "8454143", QColor(255, 255, 128) },
+        { "&H80FFFF", QColor(255, 255, 128) },
+        { "&hc0e0ff", QColor(255, 224, 192) },
+        { " 255 ", QColor(255, 0, 0) },
+        { "16711680", QColor(0, 0, 255) },
+        { "", QColor() },
+        { "kırmızı", QColor() },
+        { "-1", QColor() },
+        { "16777216", QColor() },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(colourFromStored(QString::fromUtf8(c.text)), c.colour);
+        if (c.colour.isValid()) {
+            EXPECT_EQ(colourFromStored(storedFromColour(c.colour)), c.colour);
+        }
+    }
+}
+
+TEST(SoundPickers, RememberTheBellsFolderAndTakeAnyFileName)
+{
+    WindowFixture f;
+    // A folder with Turkish letters and a quote in its name and in the file's.
+    const QString folder = f.folder.path() + "/Okul'un Sesleri/";
+    QDir().mkpath(folder);
+    const QString bell = folder + "Öğrenci'nin Zili.wav";
+    writeFile(bell, {});
+    auto* box = f.child<QLineEdit>("txtDersBasladi");
+    const QString before = box->text();
+
+    f.click("cmdDersBasladi"); // cancelled
+    EXPECT_EQ(box->text(), before);
+    EXPECT_EQ(f.dialogs.titlesAsked.value(0), "Ses Dosyanızı Seçiniz");
+    EXPECT_TRUE(f.dialogs.filtersAsked.value(0).startsWith("Ses Dosyaları(*.mb4,*.vb4,*.db4,*.mp3,*.wav,*.mid)"));
+    EXPECT_TRUE(f.dialogs.filtersAsked.value(0).contains("*.MP3"));
+
+    f.dialogs.files.push_back(bell);
+    f.click("cmdDersBasladi");
+    EXPECT_EQ(box->text(), bell);
+    EXPECT_EQ(f.child<QPushButton>("cmdDersBasladi")->toolTip(), bell);
+    EXPECT_EQ(f.settings.value("Tanvolet", "SesDosyasiYeri", "DersBasladi"), folder);
+    EXPECT_TRUE(f.messages.shown.isEmpty());
+
+    // The announcement's picker starts there and remembers nothing of its own.
+    f.child<QCheckBox>("chkDersBasladiAnons")->click();
+    f.dialogs.files.push_back(f.soundFile("anons.wav"));
+    f.click("cmdDersBasladiAnons");
+    EXPECT_EQ(f.dialogs.foldersAsked.last(), folder);
+    EXPECT_EQ(f.settings.value("Tanvolet", "SesDosyasiYeri", "DersBasladi"), folder);
+
+    // The anthem's picker has a key of its own and makes the file the anthem at once.
+    f.dialogs.files.push_back(bell);
+    f.click("cmdSimdiPath");
+    EXPECT_EQ(f.settings.value("Tanvolet", "SesDosyasiYeri", "Simdi"), folder);
+    EXPECT_EQ(f.window->schedule().IstiklalDosyasi, bell);
+    EXPECT_EQ(f.child<QPushButton>("cmdSimdiPath")->text(), "Değiştir");
+
+    f.click("cmdAyarKaydet");
+    EXPECT_EQ(queryRows(f.folder.databasePath(), "SELECT DERSBASLADIPATH, SIMDI FROM TABLEAYARLAR"),
+        QStringList { bell + "|" + bell });
+}
+
+TEST(PlayButtons, PlayTheirFileAtTheirLevelAndDurationAndStopGoesOn)
+{
+    WindowFixture f;
+    f.dialogs.files.push_back(f.soundFile("öğretmen.wav"));
+    f.click("cmdOgrtBasladi");
+    f.child<QSlider>("SesOgrt")->setValue(4);
+    f.child<QComboBox>("cmbOgretmenCalSuresi")->setCurrentText("2");
+    f.click("cmdOgrtBasladiCal");
+    f.clock.advance(500);
+    ASSERT_FALSE(f.player.plays().isEmpty());
+    EXPECT_EQ(f.player.plays().last().path, f.child<QLineEdit>("txtOgrtBasladi")->text());
+    EXPECT_EQ(f.player.plays().last().volume, 40);
+    EXPECT_TRUE(f.log.contains("hold 2"));
+
+    // "Durdur" ends the sound and its hold: nothing starts it again.
+    const qsizetype plays = f.player.plays().size();
+    f.click("cmdDurdurMediaPlayer");
+    f.clock.advance(5000);
+    EXPECT_NE(f.player.state(), Player::State::Playing);
+    EXPECT_EQ(f.player.plays().size(), plays);
+
+    // The sound-card test plays its built-in file at full level.
+    f.click("cmdSesKartiTest_1");
+    f.clock.advance(500);
+    EXPECT_EQ(QFileInfo(f.player.plays().last().path).fileName(), "test.mid");
+    EXPECT_EQ(f.player.plays().last().volume, 100);
+}
+
+TEST(LiveLevels, ASliderChangesTheVolumeOnlyOfItsOwnSound)
+{
+    WindowFixture f;
+    const QString student = f.soundFile("öğrenci.wav");
+    const QString teacher = f.soundFile("öğretmen.wav");
+    f.child<QLineEdit>("txtOgrtBasladi")->setText(teacher);
+    PlayerControl& control = f.window->playerControl();
+    using Source = ScheduleState::MusicSource;
+    const struct
+    {
+        LevelSlider slider;
+        QString sliderFile;
+        QString playing; // what the player holds
+        QString tag; // the protected file whose copy plays
+        Source lastSong;
+        bool acts;
+    } cases[] = {
+        { LevelSlider::SesOgrn, student, student, "", Source::None, true },
+        { LevelSlider::SesOgrn, student, teacher, "", Source::None, false },
+        { LevelSlider::SesOgrt, teacher, teacher, "", Source::Break, true },
+        // A protected file: its own path is compared, not its copy's.
+        { LevelSlider::SesIstiklal, "/muzik/marş.mb4", "/run/kopya/marş.mp3", "/muzik/marş.mb4", Source::None,
+            true },
+        { LevelSlider::SesIstiklal, "/run/kopya/marş.mp3", "/run/kopya/marş.mp3", "/muzik/marş.mb4",
+            Source::None, false },
+        // The browser's file is compared with what the player holds, the tag is not looked at.
+        { LevelSlider::SesGSimdi, "/run/kopya/marş.mp3", "/run/kopya/marş.mp3", "/muzik/marş.mb4",
+            Source::None, true },
+        { LevelSlider::SesOgrn, "", "", "", Source::None, false },
+        // The music sliders follow the list the last song came from, whatever plays now.
+        { LevelSlider::SesAra, "", student, "", Source::Break, true },
+        { LevelSlider::SesAra, "", student, "", Source::Lesson, false },
+        { LevelSlider::SesDers, "", teacher, "", Source::Lesson, true },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sliderFile.toStdString() + " playing " + c.playing.toStdString());
+        f.player.setSource(c.playing);
+        f.player.tag = c.tag;
+        EXPECT_EQ(sliderActsNow(c.slider, c.sliderFile, control, c.lastSong), c.acts);
+    }
+
+    // In the window: the teacher bell plays, the student slider leaves it alone, its own slider does not.
+    f.player.tag.clear();
+    f.player.setSource(teacher);
+    f.player.play();
+    f.player.setVolume(70);
+    f.child<QSlider>("SesOgrn")->setValue(2);
+    EXPECT_EQ(f.player.volume(), 70);
+    f.child<QSlider>("SesOgrt")->setValue(9);
+    EXPECT_EQ(f.player.volume(), 90);
+}
