@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -178,6 +180,51 @@ TEST(Program, SimulatesADayWithAProtectedBellAndPrintsItsEvents)
                   .exitCode,
         2);
     EXPECT_EQ(runToEnd({ "--protect", data + "/yok.mp3" }, home.path()).exitCode, 1);
+}
+
+// The settings page of the running program, driven through its accessibility tree as a screen reader's user
+// would: a new student bell picked in the file dialog (a folder and file name with quotes and Turkish
+// letters), its level lowered and the teacher bell switched off, then "Ayarları Kaydet". The work list that a
+// start builds and the rehearsed day follow at once.
+TEST(Program, SettingsSavedInTheWindowShowInTheWorkListAndTheRehearsedDay)
+{
+    QTemporaryDir home;
+    const QString data = home.filePath("data");
+    ASSERT_EQ(runToEnd({ "--data-dir", data, "--create-database" }, home.path()).exitCode, 0);
+    QString claim;
+    for (const char* table :
+        { "TABLEANONS", "TABLEAYARLAR", "TABLELISTEARA", "TABLELISTEDERS", "TABLESAATPZT", "TABLESAATSALI",
+            "TABLESAATCRS", "TABLESAATPRS", "TABLESAATCUMA", "TABLESAATCTESI", "TABLESAATPAZAR" })
+        claim += QString("UPDATE %1 SET DUZEN = 'Ana Düzen';").arg(table);
+    ASSERT_TRUE(execSql(data + "/M7D7MUZIK.db",
+        "INSERT INTO TABLEDUZEN VALUES ('Ana Düzen', '01.01.2000', '01.01.2100', 'Geçerli');" + claim
+            + "UPDATE TABLESAATPZT SET OGRN1 = '08:40', BASLA1 = '08:42', BITIR1 = '09:20', SAATCHECK = '1110'"));
+    const QString folder = data + "/Okul'un Sesleri";
+    const QString bell = folder + "/Öğrenci'nin Zili.wav";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(QFile::copy(data + "/Ziller/OgrenciZili.wav", bell));
+    const QStringList day = { "--data-dir", data, "--date", "2026-12-14" };
+    const QString before = runToEnd(QStringList { "--print-worklist" } + day, home.path()).out;
+    ASSERT_TRUE(before.contains("08:42\t\tÖğretmen Zili")) << before.toStdString();
+
+    const QString steps = QString(R"([["press", "Öğrenci Zili Dosyası Seç"], ["file", %1],
+        ["value", "Öğrenci Zili Seviyesi", 3], ["press", "Öğretmen Zili"], ["press", "Ayarları Kaydet"],
+        ["dialog", "Ayarlar Kaydedildi.", "Tamam"]])")
+                              .arg(QString::fromUtf8(QJsonDocument(QJsonArray { bell }).toJson(QJsonDocument::Compact))
+                                      .mid(1)
+                                      .chopped(1));
+    QProcess driver;
+    driver.setProcessEnvironment(programEnvironment(home.path()));
+    driver.start("dbus-run-session", { "--", "/usr/bin/python3", WINDOW_DRIVER, TANVOLET_BINARY, data, steps });
+    ASSERT_TRUE(driver.waitForFinished(120000));
+    ASSERT_EQ(driver.exitCode(), 0) << driver.readAllStandardError().toStdString();
+
+    const QString after = runToEnd(QStringList { "--print-worklist" } + day, home.path()).out;
+    EXPECT_FALSE(after.contains("Öğretmen Zili")) << after.toStdString();
+    EXPECT_TRUE(after.contains("08:40\t\tÖğrenci Zili")) << after.toStdString();
+    const ProgramRun rehearsal
+        = runToEnd(QStringList { "--simulate", "--from", "08:30", "--to", "09:00" } + day, home.path());
+    EXPECT_TRUE(rehearsal.out.contains("08:40:00\tplay " + bell + " volume 30")) << rehearsal.out.toStdString();
 }
 
 // The whole program in real time: a bell due in the next minute with the automatic amplifier on COM1, which

@@ -1,0 +1,155 @@
+#!/usr/bin/python3
+"""Drives the real bell program through its accessibility tree, as a person with a screen reader would.
+
+Usage: drive_window.py PROGRAM DATA_DIR STEPS_JSON
+Starts a private X server (Xvfb) and the accessibility bus, starts PROGRAM --data-dir DATA_DIR, runs the
+steps and ends the program. Steps (lists):
+  ["press", NAME]             press the button or box whose accessible name is NAME
+  ["value", NAME, NUMBER]     set the slider NAME to NUMBER
+  ["dialog", TEXT, BUTTON]    wait for a window that shows TEXT and press its button BUTTON
+  ["file", PATH]              wait for the file dialog, type PATH into its name box and open it
+Exit code 0 when every step was carried out; else 1 and the reason on stderr.
+Run it inside `dbus-run-session`.
+"""
+import json
+import os
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+import pyatspi  # system package python3-pyatspi
+
+TIMEOUT = 20.0
+
+
+def fail(message):
+    sys.stderr.write("drive_window: " + message + "\n")
+    raise SystemExit(1)
+
+
+def start_x():
+    read_fd, write_fd = os.pipe()
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
+                            pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write_fd)
+    number = b""
+    deadline = time.time() + TIMEOUT
+    while not number.endswith(b"\n") and time.time() < deadline:
+        chunk = os.read(read_fd, 16)
+        if not chunk:
+            break
+        number += chunk
+    os.close(read_fd)
+    if not number.strip():
+        xvfb.kill()
+        fail("Xvfb did not start")
+    return xvfb, ":" + number.decode().strip()
+
+
+def application(name):
+    deadline = time.time() + TIMEOUT
+    while time.time() < deadline:
+        desktop = pyatspi.Registry.getDesktop(0)
+        for i in range(desktop.childCount):
+            app = desktop.getChildAtIndex(i)
+            if app is not None and app.name.lower() == name:
+                return app
+        time.sleep(0.2)
+    fail("the program did not appear in the accessibility tree")
+
+
+def walk(node, depth=0):
+    if node is None or depth > 40:
+        return
+    yield node
+    for i in range(node.childCount):
+        yield from walk(node.getChildAtIndex(i), depth + 1)
+
+
+def find(app, test, what):
+    deadline = time.time() + TIMEOUT
+    while time.time() < deadline:
+        for node in walk(app):
+            try:
+                if test(node):
+                    return node
+            except Exception:
+                pass
+        time.sleep(0.2)
+    fail("not found: " + what)
+
+
+def named(app, name):
+    return find(app, lambda n: n.name == name and n.getRoleName() != "label", repr(name))
+
+
+def press(node):
+    action = node.queryAction()
+    for i in range(action.nActions):
+        if action.getName(i) in ("press", "click", "toggle", "Press", "Toggle", "SetFocus") and action.getName(i) != "SetFocus":
+            action.doAction(i)
+            return
+    action.doAction(0)
+
+
+def window_of(node):
+    while node is not None and node.getRoleName() not in ("dialog", "frame", "window"):
+        node = node.parent
+    return node
+
+
+def run(steps, app):
+    for step in steps:
+        kind = step[0]
+        if kind == "press":
+            press(named(app, step[1]))
+        elif kind == "value":
+            named(app, step[1]).queryValue().currentValue = float(step[2])
+        elif kind == "dialog":
+            text = find(app, lambda n: n.getRoleName() == "label" and n.name == step[1], "message " + step[1])
+            window = window_of(text)
+            press(find(window, lambda n: n.getRoleName() == "push button" and n.name == step[2],
+                       "button " + step[2]))
+        elif kind == "file":
+            dialog = find(app, lambda n: n.getRoleName() == "dialog", "file dialog")
+            box = find(dialog, lambda n: n.getRoleName() == "text" and n.getState().contains(pyatspi.STATE_EDITABLE)
+                       and n.getState().contains(pyatspi.STATE_FOCUSED), "file name box")
+            box.queryEditableText().setTextContents(step[1])
+            time.sleep(0.3)
+            button = find(dialog, lambda n: n.getRoleName() == "push button" and n.name in ("Aç", "Open", "&Aç")
+                          and n.getState().contains(pyatspi.STATE_ENABLED), "open button")
+            press(button)
+        else:
+            fail("unknown step " + kind)
+        time.sleep(0.3)
+
+
+def main():
+    if len(sys.argv) != 4:
+        fail("usage: drive_window.py PROGRAM DATA_DIR STEPS_JSON")
+    program, data_dir, steps = sys.argv[1], sys.argv[2], json.loads(sys.argv[3])
+    xvfb, display = start_x()
+    runtime = tempfile.mkdtemp(prefix="drive-window-")
+    os.chmod(runtime, 0o700)
+    env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
+               XDG_RUNTIME_DIR=runtime)
+    env.setdefault("TANVOLET_AUDIO_SINK", "fakesink sync=true")
+    os.environ.update(DISPLAY=display)
+    pyatspi.Registry.getDesktop(0)  # starts the accessibility bus before the program looks for it
+    bell = subprocess.Popen([program, "--data-dir", data_dir], env=env)
+    try:
+        app = application("tanvolet")
+        run(steps, app)
+    finally:
+        bell.send_signal(signal.SIGTERM)
+        try:
+            bell.wait(10)
+        except subprocess.TimeoutExpired:
+            bell.kill()
+        xvfb.kill()
+
+
+if __name__ == "__main__":
+    main()
