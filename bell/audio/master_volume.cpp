@@ -1,5 +1,8 @@
 #include "bell/audio/master_volume.h"
 
+#include "bell/audio/alsa_master_volume.h"
+#include "bell/audio/pulse_master_volume.h"
+
 #include <algorithm>
 
 namespace tanvolet {
@@ -59,5 +62,30 @@ int levelFromMixerValue(long value, long min, long max)
 }
 
 } // namespace master_volume
+
+namespace {
+
+class NoMasterVolume final : public MasterVolume
+{
+public:
+    std::optional<int> level() override { return std::nullopt; }
+    bool setLevel(int) override { return false; }
+    QString backendName() const override { return QStringLiteral("none"); }
+};
+
+} // namespace
+
+std::unique_ptr<MasterVolume> createMasterVolume()
+{
+    auto pulse = std::make_unique<PulseMasterVolume>();
+    // A server that is there but slow stays the choice: on such a machine ALSA's "default" leads to the same
+    // server, and its plugin would wait for it without a bound.
+    if (pulse->reach() != PulseMasterVolume::Reach::NoServer)
+        return pulse;
+    auto alsa = std::make_unique<AlsaMasterVolume>();
+    if (alsa->level())
+        return alsa;
+    return std::make_unique<NoMasterVolume>();
+}
 
 } // namespace tanvolet

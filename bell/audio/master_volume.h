@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 namespace tanvolet {
@@ -19,6 +20,10 @@ public:
     // "pulse", "alsa" or "none", for the event log.
     virtual QString backendName() const = 0;
 };
+
+// The sound server's default sink when a server is there (PulseAudio, or PipeWire through pipewire-pulse),
+// else ALSA's "default" mixer when it has a playback volume, else one that never answers.
+std::unique_ptr<MasterVolume> createMasterVolume();
 
 // How a level maps to a channel's value. A channel runs from 0 to 65535; each level is a tenth of that.
 namespace master_volume {

@@ -1,3 +1,4 @@
+#include "bell/audio/alsa_master_volume.h"
 #include "bell/audio/master_volume.h"
 #include "bell/audio/pulse_master_volume.h"
 
@@ -169,7 +170,8 @@ protected:
 
 TEST_F(MasterVolumeWithServer, LevelReachesBothChannelsOfTheDefaultSinkAndReadsBack)
 {
-    const auto volume = std::make_unique<PulseMasterVolume>();
+    const std::unique_ptr<MasterVolume> volume = createMasterVolume();
+    ASSERT_EQ(volume->backendName(), "pulse");
     // The sink starts at full volume, so every step below is a change.
     const struct
     {
@@ -256,10 +258,50 @@ TEST_F(MasterVolumeWithServer, ServerThatHangsCostsOneTimeoutPerCallAndIsUsedAga
         EXPECT_FALSE(volume.setLevel(2));
         EXPECT_LT(elapsed.elapsed(), kCallBoundMs);
     }
+    // A slow server is still the one chosen: ALSA's default would lead to it and wait without a bound.
+    QElapsedTimer elapsed;
+    elapsed.start();
+    EXPECT_EQ(createMasterVolume()->backendName(), "pulse");
+    EXPECT_LT(elapsed.elapsed(), kCallBoundMs);
+
     server.resume();
     EXPECT_TRUE(volume.setLevel(2));
     EXPECT_EQ(server.sinkVolume(), std::pair(13107u, 13107u));
     EXPECT_EQ(volume.level(), 2);
+}
+
+// ALSA's pulse plugin offers a "Master" element over the same server: the mixer backend runs for real.
+TEST_F(MasterVolumeWithServer, AlsaMasterElementIsWrittenOnBothChannelsAndReadFromTheLeft)
+{
+    AlsaMasterVolume volume(QStringLiteral("pulse"));
+    for (int level : { 0, 3, 7, 10 }) {
+        SCOPED_TRACE(level);
+        ASSERT_TRUE(volume.setLevel(level));
+        const auto written = server.sinkVolume();
+        ASSERT_TRUE(written);
+        EXPECT_EQ(written->first, written->second);
+        EXPECT_EQ(mv::levelFromPulseVolume(written->first), level);
+        EXPECT_EQ(volume.level(), level);
+    }
+    ASSERT_TRUE(server.setSinkVolume(19661, 65536));
+    EXPECT_EQ(volume.level(), 3);
+}
+
+TEST(MasterVolumeWithoutServer, FactoryFallsToAMixerThatAnswersOrToNone)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    qputenv("PULSE_SERVER", ("unix:" + dir.filePath("native")).toUtf8());
+
+    EXPECT_EQ(PulseMasterVolume().reach(), PulseMasterVolume::Reach::NoServer);
+    const std::unique_ptr<MasterVolume> volume = createMasterVolume();
+    EXPECT_NE(volume->backendName(), "pulse");
+    // ALSA is chosen only when its mixer answered; "none" answers nothing.
+    EXPECT_EQ(volume->level().has_value(), volume->backendName() == "alsa");
+    if (volume->backendName() == "none") {
+        EXPECT_FALSE(volume->setLevel(5));
+    }
+    qunsetenv("PULSE_SERVER");
 }
 
 TEST(MasterVolumeMapping, LevelsAndChannelValues)
