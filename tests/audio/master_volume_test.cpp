@@ -62,11 +62,12 @@ public:
         m_daemon.setStandardOutputFile(m_dir + "/pulseaudio.log", QIODevice::Append);
         m_daemon.setStandardErrorFile(m_dir + "/pulseaudio.log", QIODevice::Append);
         // Root is warned about but served; no pid file, no realtime or CPU-limit watchdog (the daemon is
-        // stopped on purpose), and the script replaces the default one.
+        // stopped on purpose), no shared memory (containers may have little), and the script replaces the
+        // default one.
         m_daemon.start(pulseaudio,
             { "-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=false", "--no-cpu-limit=true",
-                "--realtime=false", "--high-priority=false", "--log-target=stderr", "-F",
-                script.fileName() });
+                "--realtime=false", "--high-priority=false", "--disable-shm=true", "--log-target=stderr",
+                "-F", script.fileName() });
         if (!m_daemon.waitForStarted(5000))
             return "pulseaudio did not start: " + m_daemon.errorString();
         for (int i = 0; i < 200; ++i) {
@@ -87,8 +88,8 @@ public:
         }
     }
     // The daemon keeps its socket but answers nothing until resumed.
-    void pause() { ::kill(pid_t(m_daemon.processId()), SIGSTOP); }
-    void resume() { ::kill(pid_t(m_daemon.processId()), SIGCONT); }
+    void pause() { sendSignal(SIGSTOP); }
+    void resume() { sendSignal(SIGCONT); }
 
     // pactl against this daemon; its output, or nullopt when it failed.
     std::optional<QString> pactl(const QStringList& arguments) const
@@ -124,6 +125,12 @@ public:
     }
 
 private:
+    void sendSignal(int number)
+    {
+        // Never pid 0: that would be the test's own process group.
+        if (m_daemon.processId() > 0)
+            ::kill(pid_t(m_daemon.processId()), number);
+    }
     QProcessEnvironment environment() const
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
