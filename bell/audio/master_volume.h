@@ -33,7 +33,7 @@ inline constexpr int kFullChannel = 65535;
 
 // Level (clamped to 0..10) to a channel value: level × 6553.5, rounded; 10 gives 65535.
 int channelFromLevel(int level);
-// Channel value (clamped to 0..65535) to a level: the whole part of value / 6553.5.
+// Channel value (clamped to 0..65535) to a level: value / 6553.5, rounded down.
 int levelFromChannel(int channel);
 
 // The sound server's volumes, where PA_VOLUME_NORM (0x10000) is the full channel. Its scale is finer than
