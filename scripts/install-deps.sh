@@ -10,6 +10,7 @@ PACKAGES=(
     xvfb xauth trayer socat at-spi2-core python3-pyatspi gir1.2-atspi-2.0 xdotool imagemagick
     libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good
     gstreamer1.0-plugins-bad gstreamer1.0-alsa gstreamer1.0-tools timgm6mb-soundfont
+    libpulse-dev libasound2-dev libasound2-plugins pulseaudio pulseaudio-utils
     sox libsox-fmt-mp3 espeak-ng
     libhidapi-dev libcurl4-openssl-dev python3-pyftpdlib
     libarchive-dev libarchive-tools arj

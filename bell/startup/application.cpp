@@ -5,6 +5,7 @@
 #include "bell/amplifier/usb_relay_link.h"
 #include "bell/audio/embedded_resources.h"
 #include "bell/audio/gst_player.h"
+#include "bell/audio/master_volume.h"
 #include "bell/startup/command_line.h"
 #include "bell/startup/frm_liste.h"
 #include "bell/startup/process_start.h"
@@ -146,8 +147,10 @@ int runBellProgram(const CommandLine& line)
     SerialRelayLink serialLink(settings, log);
     const std::unique_ptr<HidBackend> hid = makeHidapiBackend();
     UsbRelayLink usbLink(*hid, log);
-    frmListe window(
-        { db, settings, processes, log, clock, messages, resources, timers, player, serialLink, usbLink },
+    const std::unique_ptr<MasterVolume> masterVolume = createMasterVolume();
+    log.write(QStringLiteral("master volume: %1").arg(masterVolume->backendName()));
+    frmListe window({ db, settings, processes, log, clock, messages, resources, timers, player, serialLink,
+                        usbLink, nullptr, masterVolume.get() },
         trayAvailable);
     QObject::connect(&window, &frmListe::programEnding, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
     QObject::connect(&instance, &SingleInstance::showRequested, &window, [&log, &window] {

@@ -375,3 +375,21 @@ TEST(LiveLevels, ASliderChangesTheVolumeOnlyOfItsOwnSound)
     f.child<QSlider>("SesOgrt")->setValue(9);
     EXPECT_EQ(f.player.volume(), 90);
 }
+
+TEST(MasterVolume, TheSliderShowsTheOutputsLevelAtEveryLoadAndSetsIt)
+{
+    WindowFixture f;
+    auto* slider = f.child<QSlider>("SliderWindowsGenel");
+    EXPECT_EQ(slider->value(), 5);
+    EXPECT_TRUE(slider->isEnabled());
+    EXPECT_TRUE(f.master.written.isEmpty()); // showing the level writes nothing back
+    slider->setValue(8);
+    EXPECT_EQ(f.master.current, 8);
+    f.master.current = 3; // changed outside the program
+    f.window->Form_Load();
+    EXPECT_EQ(slider->value(), 3);
+    // No mixer answers: the slider is greyed rather than showing a level that is not there.
+    f.master.answers = false;
+    f.window->Form_Load();
+    EXPECT_FALSE(slider->isEnabled());
+}

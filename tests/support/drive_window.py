@@ -8,6 +8,9 @@ steps and ends the program. Steps (lists):
   ["value", NAME, NUMBER]     set the slider NAME to NUMBER
   ["dialog", TEXT, BUTTON]    wait for a window that shows TEXT and press its button BUTTON
   ["file", PATH]              wait for the file dialog, type PATH into its name box and open it
+  ["show"]                    map the main window (it starts minimised where there is no tray area)
+  ["shot", PNG]               write a picture of the main window to PNG
+The screen is 1024x768 unless DRIVE_SCREEN says otherwise (for example 1920x1080).
 Exit code 0 when every step was carried out; else 1 and the reason on stderr.
 Run it inside `dbus-run-session`.
 """
@@ -31,7 +34,8 @@ def fail(message):
 
 def start_x():
     read_fd, write_fd = os.pipe()
-    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
+    screen = os.environ.get("DRIVE_SCREEN", "1024x768") + "x24"
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", screen, "-nolisten", "tcp"],
                             pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     os.close(write_fd)
     number = b""
@@ -100,6 +104,14 @@ def window_of(node):
     return node
 
 
+def main_window():
+    found = subprocess.run(["xdotool", "search", "--name", "^TANVOLET"], capture_output=True, text=True)
+    ids = found.stdout.split()
+    if not ids:
+        fail("no main window")
+    return ids[0]
+
+
 def run(steps, app):
     for step in steps:
         kind = step[0]
@@ -121,6 +133,11 @@ def run(steps, app):
             button = find(dialog, lambda n: n.getRoleName() == "push button" and n.name in ("Aç", "Open", "&Aç")
                           and n.getState().contains(pyatspi.STATE_ENABLED), "open button")
             press(button)
+        elif kind == "show":
+            subprocess.run(["xdotool", "windowmap", "--sync", main_window()], check=True)
+        elif kind == "shot":
+            time.sleep(0.5)
+            subprocess.run(["import", "-window", main_window(), step[1]], check=True)
         else:
             fail("unknown step " + kind)
         time.sleep(0.3)

@@ -3,6 +3,7 @@
 #include "bell/amplifier/relay_link.h"
 #include "bell/amplifier/simulated_board.h"
 #include "bell/audio/embedded_resources.h"
+#include "bell/audio/master_volume.h"
 #include "bell/audio/simulated_player.h"
 #include "bell/startup/frm_liste.h"
 #include "bell/store/database.h"
@@ -24,6 +25,24 @@
 #include <stdexcept>
 
 namespace tanvolet::test {
+
+// A master volume that a test sets and reads.
+class FakeMasterVolume final : public MasterVolume
+{
+public:
+    bool answers = true;
+    int current = 5;
+    QList<int> written;
+    std::optional<int> level() override { return answers ? std::optional<int>(current) : std::nullopt; }
+    bool setLevel(int level) override
+    {
+        written.append(level);
+        if (answers)
+            current = level;
+        return answers;
+    }
+    QString backendName() const override { return QStringLiteral("fake"); }
+};
 
 // File and colour dialogs that answer from a script and record what they were asked.
 class ScriptedDialogs final : public PlatformDialogs
@@ -73,6 +92,7 @@ struct WindowFixture
     EmbeddedResources resources { folder.path() };
     RelayLink* serialLink = &board;
     ScriptedDialogs dialogs;
+    FakeMasterVolume master;
     std::unique_ptr<frmListe> window;
 
     explicit WindowFixture(bool tray = true, const std::function<void(WindowFixture&)>& prepare = {})
@@ -82,7 +102,7 @@ struct WindowFixture
         if (prepare)
             prepare(*this);
         window = std::make_unique<frmListe>(MainServices { db, settings, processes, log, clock, messages,
-                                                resources, clock, player, *serialLink, board, &dialogs },
+                                                resources, clock, player, *serialLink, board, &dialogs, &master },
             tray);
         window->Form_Load();
     }

@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Pictures of the pages at the built-in colours, on a 1024x768 and a 1920x1080 screen, into
+# docs/screenshots/. Installs what it needs, builds, and runs the program on a fresh delivered database
+# under a private X server. Usage: scripts/screenshots.sh [BUILD_DIR]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build_dir=${1:-build}
+bash scripts/install-deps.sh
+bash scripts/build.sh "$build_dir" >/dev/null
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+"$build_dir/tanvolet" --create-database --data-dir "$work/data" >/dev/null
+mkdir -p docs/screenshots
+for size in 1024x768 1920x1080; do
+    steps='[["show"]'
+    for page in "Ayarlar:ayarlar" "Sabitler:sabitler" "Özel Günler:ozel-gunler" "Hakkında:hakkinda"; do
+        steps+=",[\"press\",\"${page%%:*}\"],[\"shot\",\"docs/screenshots/page-${page##*:}-$size.png\"]"
+    done
+    steps+=']'
+    XDG_CONFIG_HOME="$work/config" DRIVE_SCREEN=$size TANVOLET_AUDIO_SINK='fakesink sync=true' \
+        dbus-run-session -- /usr/bin/python3 tests/support/drive_window.py "$build_dir/tanvolet" "$work/data" "$steps" \
+        2> >(grep -v -e 'fd limit' -e 'dbus-daemon' -e 'SpiRegistry' >&2)
+done
+ls docs/screenshots/page-*
