@@ -199,14 +199,16 @@ TEST(OzelGunlerPage, NewAndCopyAskForAnUnusedNameAgainUntilCancelled)
         int warnings; // "name used" warnings
         QString created; // empty: nothing stored
         int reloads;
+        QString selected; // afterwards: a new profile is selected at once, a copy is reloaded
     } cases[] = {
         { "new, a used name first", "cmdDuzenYeni",
             { "Ana Düzen", "Öğretmenler'in Günü", "İçişleri'nin Günü" }, "Yeni Düzen", 2, "İçişleri'nin Günü",
-            0 },
-        { "new, cancelled", "cmdDuzenYeni", { std::nullopt }, "Yeni Düzen", 0, {}, 0 },
+            0, "İçişleri'nin Günü" },
+        { "new, cancelled", "cmdDuzenYeni", { std::nullopt }, "Yeni Düzen", 0, {}, 0, "Karne Haftası" },
         { "copy, a used name first", "cmdDuzeniFarkliKaydet", { "Karne Haftası", "Karne'nin Kopyası" },
-            "Karne Haftası Düzenini Kopyala", 1, "Karne'nin Kopyası", 1 },
-        { "copy, empty answer", "cmdDuzeniFarkliKaydet", { "" }, "Karne Haftası Düzenini Kopyala", 0, {}, 0 },
+            "Karne Haftası Düzenini Kopyala", 1, "Karne'nin Kopyası", 1, "Ana Düzen" },
+        { "copy, empty answer", "cmdDuzeniFarkliKaydet", { "" }, "Karne Haftası Düzenini Kopyala", 0, {}, 0,
+            "Karne Haftası" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -224,20 +226,10 @@ TEST(OzelGunlerPage, NewAndCopyAskForAnUnusedNameAgainUntilCancelled)
             : kProfiles + QStringList { c.created + "|01.01.2000|01.01.2100|-" };
         EXPECT_EQ(f.profileRows(), expected);
         EXPECT_EQ(f.entries().size(), expected.size());
-        if (!c.created.isEmpty()) {
-            EXPECT_TRUE(f.entries().last().startsWith(c.created + "|01.01.2000|01.01.2100|-"));
-        }
+        EXPECT_EQ(f.entries().last(), expected.last());
+        EXPECT_EQ(f.child<QComboBox>("cmbDuzenler")->currentText(), c.selected);
+        EXPECT_EQ(f.child<QLineEdit>("txtDuzenAdi")->text(), c.selected);
     }
-}
-
-TEST(OzelGunlerPage, NewProfileIsSelectedWithoutReload)
-{
-    PageFixture f;
-    f.messages.inputs = { QString("İçişleri") };
-    f.click("cmdDuzenYeni");
-    EXPECT_EQ(f.child<QComboBox>("cmbDuzenler")->currentText(), "İçişleri");
-    EXPECT_EQ(f.child<QLineEdit>("txtDuzenAdi")->text(), "İçişleri");
-    EXPECT_EQ(f.reloads.count(), 0);
 }
 
 TEST(OzelGunlerPage, DeleteRefusesTheMainProfileAndAsksBeforeAnyOther)
@@ -358,6 +350,22 @@ TEST(OzelGunlerPage, EditingShowsTheProfileAndFinishingStoresNameAndRange)
             EXPECT_EQ(name->selectedText(), typed);
         }
     }
+}
+
+TEST(OzelGunlerPage, ARefillDuringAnEditKeepsTheEditingStateAndWhatWasTyped)
+{
+    PageFixture f;
+    f.clickEntry("Karne Haftası");
+    f.click("cmdDuzenAyariBasla");
+    f.child<QLineEdit>("txtDuzenAdi")->setText("Karne Haftası 2");
+    f.child<QDateEdit>("DTDuzenBitis")->setDate(QDate(2026, 6, 21));
+
+    f.load(f.state.DuzenAyarlanan); // the day change reloads the window
+    EXPECT_TRUE(f.editingLook());
+    EXPECT_EQ(f.child<QComboBox>("cmbDuzenler")->currentText(), "Karne Haftası");
+    EXPECT_EQ(f.child<QLineEdit>("txtDuzenAdi")->text(), "Karne Haftası 2");
+    EXPECT_TRUE(f.child<QCheckBox>("chkDuzenTarihAktif")->isChecked());
+    EXPECT_EQ(f.child<QDateEdit>("DTDuzenBitis")->date(), QDate(2026, 6, 21));
 }
 
 TEST(OzelGunlerPage, FinishingMovesEveryRowOfTheProfileToTheNewName)
