@@ -1,10 +1,12 @@
 #include "bell/store/delivered_database.h"
 
 #include "bell/store/database.h"
+#include "bell/store/profile_operations.h"
 #include "bell/store/schema.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -48,65 +50,28 @@ bool insertRow(QSqlDatabase& db, const QString& table, const QStringList& column
 bool insertDeliveredRows(QSqlDatabase& db, const DeliveredBells& bells, QString* error)
 {
     const QString none = QStringLiteral("");
-    // The values a new profile gets, with the delivered bell sounds chosen.
-    const QList<std::pair<const char*, QVariant>> settings = {
-        { "DERSTECAL", 0 },
-        { "ARADACAL", 1 },
-        { "DERSBASLADI", 1 },
-        { "OGRTBASLADI", 1 },
-        { "DERSBITTI", 1 },
-        { "DERSBASLADIPATH", bells.student },
-        { "OGRTBASLADIPATH", bells.teacher },
-        { "DERSBITTIPATH", bells.exit },
-        { "DERSSEVIYE", 7 },
-        { "ARASEVIYE", 7 },
-        { "OGRNSEVIYE", 7 },
-        { "OGRTSEVIYE", 7 },
-        { "DERSBITTISEVIYE", 7 },
-        { "ZILCALMA", 0 },
-        { "SIMDI", none },
-        { "ARASONCALAN", 0 },
-        { "DERSSONCALAN", 0 },
-        { "SIMDISEVIYE", 7 },
-        { "SIMDIGSEVIYE", 7 },
-        { "OGRNZILSURESI", "0" },
-        { "OGRTZILSURESI", "0" },
-        { "BITTIZILSURESI", "0" },
-        { "DUZEN", none },
-        { "OGRNZILSURESIANONS", "0" },
-        { "OGRTZILSURESIANONS", "0" },
-        { "BITTIZILSURESIANONS", "0" },
-        { "OGRNSEVIYEANONS", "7" },
-        { "OGRTSEVIYEANONS", "7" },
-        { "DERSBITTISEVIYEANONS", "7" },
-        { "DERSBASLADIPATHANONS", none },
-        { "OGRTBASLADIPATHANONS", none },
-        { "DERSBITTIPATHANONS", none },
-        { "DERSBASLADIANONS", "0" },
-        { "OGRTBASLADIANONS", "0" },
-        { "DERSBITTIANONS", "0" },
-    };
+    const QHash<QString, QString> bellSounds = { { "DERSBASLADIPATH", bells.student },
+        { "OGRTBASLADIPATH", bells.teacher }, { "DERSBITTIPATH", bells.exit } };
+    // The values a new profile gets, with the delivered bell sounds chosen; the rows belong to no profile
+    // until the first start gives them to the main one.
     QStringList settingsColumns;
     QVariantList settingsValues;
-    for (const auto& [column, value] : settings) {
-        settingsColumns.append(QString::fromLatin1(column));
+    for (const ColumnValue& cell : newProfileSettings(none)) {
+        settingsColumns.append(cell.column);
         // A missing bell sound is stored as the empty text, never as NULL.
-        settingsValues.append(value.isNull() ? QVariant(none) : value);
+        const QString sound = bellSounds.value(cell.column);
+        settingsValues.append(
+            bellSounds.contains(cell.column) ? QVariant(sound.isNull() ? none : sound) : cell.value);
     }
     if (!insertRow(db, "TABLEAYARLAR", settingsColumns, settingsValues, error))
         return false;
 
     QStringList dayColumns;
     QVariantList dayValues;
-    for (int n = 1; n <= kSlotCount; ++n) {
-        for (const char* prefix : { "BASLA", "BITIR", "OGRN" }) {
-            dayColumns.append(prefix + QString::number(n));
-            dayValues.append(QString::fromLatin1(kUnsetTime));
-        }
+    for (const ColumnValue& cell : newProfileDay(none)) {
+        dayColumns.append(cell.column);
+        dayValues.append(cell.value);
     }
-    dayColumns << "SAATCHECK"
-               << "DUZEN";
-    dayValues << QString(kSlotFlagLength, u'0') << QString("");
     for (const QString& table : dayTables()) {
         if (!insertRow(db, table, dayColumns, dayValues, error))
             return false;
