@@ -39,12 +39,18 @@ struct ScheduleState
     bool CalaniKesme = false;
     bool IstiklalCaliyor = false;
 
-    ScheduleModels models; // the shown weekday, settings, music lists and announcements
+    ScheduleModels models; // today's profile: the weekday, settings, music lists and announcements in use
+    // The models of the profile being edited. The pages show them while a profile is edited; the engine goes
+    // on with today's, so the bells of the day keep their own sounds and levels.
+    ScheduleModels editedModels;
     WorkList workList; // today's work list of the profile in force
     QString workFolder; // private folder of decoded sound copies
 
     // The profile whose rows saves write: the edited one, else the one shown.
     QString workingProfile() const { return DuzenAyarlanan.isEmpty() ? DuzenSimdiki : DuzenAyarlanan; }
+    // The models the pages show and their saves change.
+    ScheduleModels& shownModels() { return DuzenAyarModu ? editedModels : models; }
+    const ScheduleModels& shownModels() const { return DuzenAyarModu ? editedModels : models; }
 };
 
 // Takes the members the engine keeps apart from the loaded settings row: the anthem file (also into the

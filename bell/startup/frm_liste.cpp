@@ -7,6 +7,7 @@
 #include "bell/editing/ayarlar_page.h"
 #include "bell/editing/ders_saatleri_page.h"
 #include "bell/editing/hakkinda_page.h"
+#include "bell/editing/ozel_gunler_page.h"
 #include "bell/editing/sabitler_page.h"
 #include "bell/editing/sound_file_picker.h"
 #include "bell/audio/embedded_resources.h"
@@ -164,12 +165,14 @@ void frmListe::buildFrame()
     m_ayarlar = new AyarlarPage(*m_picker);
     m_dersSaatleri = new DersSaatleriPage;
     m_sabitler = new SabitlerPage(*m_amplifier, *m_appearance, *m_dialogs, m_services.messages);
+    m_ozelGunler = new OzelGunlerPage(m_services.db, m_services.messages, m_services.log, m_state);
     m_hakkinda = new HakkindaPage(m_services.db, m_services.messages, m_services.log, m_services.settings);
     for (int i = 0; i < PageCount; ++i) {
         QWidget* page = i == Ayarlar ? m_ayarlar
             : i == DersSaatleri      ? m_dersSaatleri
             : i == Sabitler          ? static_cast<QWidget*>(m_sabitler)
             : i == Hakkinda          ? static_cast<QWidget*>(m_hakkinda)
+            : i == OzelGunler        ? static_cast<QWidget*>(m_ozelGunler)
                                      : new QWidget;
         if (page->objectName().isEmpty())
             page->setObjectName(QStringLiteral("SSTab1_page_%1").arg(i));
@@ -261,6 +264,27 @@ void frmListe::connectPages()
             m_services.log.write(QStringLiteral("master volume: no mixer answered"));
     });
     connect(m_sabitler, &SabitlerPage::saveRequested, this, &frmListe::onSabitleriKaydet);
+    connect(m_ozelGunler, &OzelGunlerPage::reloadRequested, this, [this] {
+        m_state.DuzenAyarModu = false;
+        DuzenIleYukle(QString());
+    });
+    connect(m_ozelGunler, &OzelGunlerPage::editingStarted, this, [this](const QString& name) {
+        m_services.log.write(QStringLiteral("editing profile '%1'").arg(name));
+        m_state.DuzenAyarlanan = name;
+        m_state.DuzenAyarModu = true;
+        // Until its own rows are read the edited profile shows what was shown.
+        m_state.editedModels = m_state.models;
+        m_amplifier->stopLinkProblemTimer();
+        DuzenIleYukle(name);
+    });
+    connect(m_ozelGunler, &OzelGunlerPage::editingFinished, this, [this] {
+        m_services.log.write(QStringLiteral("editing of profile '%1' finished").arg(m_state.DuzenAyarlanan));
+        m_state.DuzenAyarlanan.clear();
+        m_state.DuzenAyarModu = false;
+        m_state.editedModels = {};
+        m_amplifier->stopLinkProblemTimer();
+        DuzenIleYukle(QString());
+    });
 }
 
 QString frmListe::profileInForceToday() const
@@ -286,14 +310,19 @@ void frmListe::rebuildAfterSave()
 void frmListe::onAyarKaydet()
 {
     const QString profile = m_state.workingProfile();
-    const BellSettings shown = m_ayarlar->settingsShown(m_state.models.settings);
-    if (!saveProfileSettings(m_services.db, profile, shown, m_state.AraSonCalan, m_state.DersSonCalan)) {
+    BellSettings& model = m_state.shownModels().settings;
+    const BellSettings shown = m_ayarlar->settingsShown(model);
+    // An edited profile keeps its own music positions; today's move on with the music.
+    const int breakSong = m_state.DuzenAyarModu ? model.AraSonCalan : m_state.AraSonCalan;
+    const int lessonSong = m_state.DuzenAyarModu ? model.DersSonCalan : m_state.DersSonCalan;
+    if (!saveProfileSettings(m_services.db, profile, shown, breakSong, lessonSong)) {
         m_services.log.write(QStringLiteral("settings of '%1' not saved: %2").arg(profile, m_services.db.lastError()));
         m_services.messages.Mesaj(QStringLiteral("Ayarlar kaydedilemedi."), 16, QStringLiteral("Hata"));
         return;
     }
-    m_state.models.settings = shown;
-    m_state.IstiklalDosyasi = shown.txtSimdi;
+    model = shown;
+    if (!m_state.DuzenAyarModu)
+        m_state.IstiklalDosyasi = shown.txtSimdi;
     m_services.log.write(QStringLiteral("settings of '%1' saved").arg(profile));
     rebuildAfterSave();
     const bool otherProfile
@@ -306,13 +335,14 @@ void frmListe::onAyarKaydet()
 
 void frmListe::onSabitleriKaydet()
 {
-    const BellSettings shown = m_sabitler->settingsShown(m_state.models.settings);
+    const BellSettings shown = m_sabitler->settingsShown(m_state.shownModels().settings);
     if (!saveConstants(m_services.db, shown)) {
         m_services.log.write(QStringLiteral("constants not saved: %1").arg(m_services.db.lastError()));
         m_services.messages.Mesaj(QStringLiteral("Sabitler kaydedilemedi."), 16, QStringLiteral("Hata"));
         return;
     }
     takeConstants(m_state.models.settings, shown);
+    takeConstants(m_state.editedModels.settings, shown);
     m_amplifier->setSettings(amplifierSettingsOf(m_state.models.settings));
     m_services.log.write(QStringLiteral("constants saved"));
     rebuildAfterSave();
@@ -428,7 +458,7 @@ void frmListe::refreshFromState()
     lblStatus->setText(QString::fromUtf8(kMakerStatusText));
     showWorkListItems();
     m_hakkinda->setInstitutionName(m_texts.institutionName);
-    const BellSettings& settings = m_state.models.settings;
+    const BellSettings& settings = m_state.shownModels().settings;
     m_ayarlar->showSettings(settings);
     m_sabitler->setPortList(comPortList(m_services.settings));
     m_sabitler->showSettings(settings);
@@ -436,6 +466,7 @@ void frmListe::refreshFromState()
     m_sabitler->setMasterLevel(
         m_services.masterVolume ? m_services.masterVolume->level() : std::optional<int>());
     m_dersSaatleri->markToday(m_services.clock.now().date().dayOfWeek() - 1);
+    m_ozelGunler->showProfiles(m_services.clock.now().date());
 }
 
 void frmListe::setUpResidentPresence()
@@ -473,10 +504,10 @@ void frmListe::onMenuPressed(int index)
 void frmListe::BugunSaatCagir()
 {
     const int today = m_services.clock.now().date().dayOfWeek();
-    if (m_state.models.day.lblGun == GunAdi(today))
+    DayTimetable& day = m_state.shownModels().day;
+    if (day.lblGun == GunAdi(today))
         return;
-    if (!loadDayForButton(m_services.db, m_state.workingProfile(), m_state.DuzenKullanilanSQLicin, today - 1,
-            m_state.models.day))
+    if (!loadDayForButton(m_services.db, m_state.workingProfile(), m_state.DuzenKullanilanSQLicin, today - 1, day))
         m_services.log.write(
             QStringLiteral("today's timetable not loaded: %1").arg(m_services.db.lastError()));
 }

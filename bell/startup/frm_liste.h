@@ -27,6 +27,7 @@ class SoundFilePicker;
 class AyarlarPage;
 class DersSaatleriPage;
 class HakkindaPage;
+class OzelGunlerPage;
 class SabitlerPage;
 class ExternalControl;
 class RelayLink;
@@ -185,6 +186,7 @@ private:
     DersSaatleriPage* m_dersSaatleri = nullptr;
     SabitlerPage* m_sabitler = nullptr;
     HakkindaPage* m_hakkinda = nullptr;
+    OzelGunlerPage* m_ozelGunler = nullptr;
     QLabel* lblStatus = nullptr;
     QSystemTrayIcon* m_tray = nullptr;
     QMenu* m_trayMenu = nullptr;

@@ -129,14 +129,16 @@ void MainLoader::run(ScheduleState& state, WindowTexts& texts)
         = state.DuzenKullanilanSQLicin.holdsName() ? profileCaption(state.DuzenSimdiki) : versionCaption();
     const QDate today = m_clock.now().date();
     QList<FailedStep> failed;
-    loadScheduleModels(m_db, state.DuzenKullanilanSQLicin, today, state.models, m_fileExists, true, &failed);
+    // While a profile is edited its models go to the pages only: today's stay with the engine.
+    ScheduleModels& models = state.shownModels();
+    loadScheduleModels(m_db, state.DuzenKullanilanSQLicin, today, models, m_fileExists, true, &failed);
     for (const FailedStep& step : std::as_const(failed))
         m_log.write(QStringLiteral("load step '%1' skipped: %2").arg(step.name, step.error));
-    if (!state.models.day.invalidTimes.isEmpty())
+    if (!models.day.invalidTimes.isEmpty())
         m_log.write(QStringLiteral("timetable cells that hold no time, taken as unset: %1")
-                        .arg(state.models.day.invalidTimes.join(QStringLiteral(", "))));
-    takeLoadedSettings(state);
+                        .arg(models.day.invalidTimes.join(QStringLiteral(", "))));
     if (!state.DuzenAyarModu) {
+        takeLoadedSettings(state);
         state.workList = buildWorkList(state.models, today, m_fileExists);
         m_log.write(QStringLiteral("work list built: %1 items for %2")
                         .arg(state.workList.size())

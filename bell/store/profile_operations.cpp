@@ -160,10 +160,29 @@ bool isProfileNameUsed(const QList<ProfileRow>& profiles, const QString& name)
         profiles.begin(), profiles.end(), [&](const ProfileRow& profile) { return profile.DUZEN == name; });
 }
 
+namespace {
+
+// The constants are the same in every profile's row: a new row takes them from the rows there are, or a
+// new profile made main would lose the school's relay board, its settling wait and its colours.
+bool takeSharedConstants(Database& db, const QString& name)
+{
+    const QString columns = QStringLiteral(
+        "OTOANFI, COMPORT, AMFIBEKLEME, CIN, OTOMATIK, HAFTAICI, HAFTASONU, ZEMINRENGI, DUGMERENGI, GRUPZEMINRENGI");
+    return exec(db,
+        QStringLiteral("UPDATE TABLEAYARLAR SET (%1) = (SELECT %1 FROM TABLEAYARLAR WHERE DUZEN IS NOT ? "
+                       "ORDER BY rowid LIMIT 1) WHERE DUZEN = ? AND EXISTS (SELECT 1 FROM TABLEAYARLAR "
+                       "WHERE DUZEN IS NOT ?)")
+            .arg(columns),
+        { name, name, name });
+}
+
+} // namespace
+
 ProfileResult createProfile(Database& db, const QString& name)
 {
     return inOneTransaction(db, [&] {
-        if (!insertProfileRow(db, name) || !insertRow(db, "TABLEAYARLAR", newProfileSettings(name)))
+        if (!insertProfileRow(db, name) || !insertRow(db, "TABLEAYARLAR", newProfileSettings(name))
+            || !takeSharedConstants(db, name))
             return false;
         const QList<ColumnValue> day = newProfileDay(name);
         return std::all_of(dayTables().begin(), dayTables().end(),

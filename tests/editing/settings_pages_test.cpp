@@ -145,24 +145,30 @@ TEST(AyarlarKaydet, WritesTheWorkingProfilesRowAndNothingElse)
     EXPECT_FALSE(f.child<QCheckBox>("chkZilCalma")->isEnabled());
 }
 
-TEST(AyarlarKaydet, WhileAnotherProfileIsEditedWritesThatOneAndKeepsTodaysWorkList)
+TEST(AyarlarKaydet, WhileAnotherProfileIsEditedWritesThatOneAndTodaysBellsKeepTheirOwn)
 {
     ThreeProfiles f;
     const QStringList mainBefore = f.row("*", "Ana Düzen");
     const WorkList today = f.window->schedule().workList;
-    ScheduleState& state = f.window->schedule();
-    state.DuzenAyarlanan = "Sınav'lar";
-    state.DuzenAyarModu = true;
-    f.window->DuzenIleYukle("Sınav'lar");
+    f.child<QComboBox>("cmbDuzenler")->setCurrentText("Sınav'lar");
+    f.click("cmdDuzenAyariBasla");
     EXPECT_EQ(f.window->windowTitle(), "TANVOLET - Versiyon : 1.0.0.0 - Sınav'lar DÜZENİ AYARLANIYOR !");
+    EXPECT_EQ(f.child<QPushButton>("cmdDuzenAyariBasla")->text(), "Düzen Ayarını Bitir");
 
     f.child<QSlider>("SesOgrn")->setValue(3);
     f.click("cmdAyarKaydet");
     EXPECT_EQ(f.row("OGRNSEVIYE", "Sınav'lar"), QStringList { "3" });
     EXPECT_EQ(f.row("*", "Ana Düzen"), mainBefore);
-    EXPECT_EQ(f.window->schedule().workList, today);
     ASSERT_FALSE(f.messages.shown.isEmpty());
     EXPECT_EQ(f.messages.shown.last().text, "Sınav'lar Düzeni İçin Ayarlar Kaydedildi.");
+    // Today's bells go on with today's list and levels while another profile is edited.
+    EXPECT_EQ(f.window->schedule().workList, today);
+    EXPECT_EQ(f.window->schedule().models.settings.SesOgrn, 7);
+
+    f.click("cmdDuzenAyariBasla");
+    EXPECT_EQ(f.window->windowTitle(), "TANVOLET - Versiyon : 1.0.0.0 - Ana Düzen Düzeni Kullanılıyor");
+    EXPECT_EQ(f.child<QSlider>("SesOgrn")->value(), 7);
+    EXPECT_FALSE(f.window->schedule().DuzenAyarModu);
 }
 
 TEST(SabitleriKaydet, WritesTheConstantsToEveryProfilesRowAndColoursComeBackAtTheNextLoad)

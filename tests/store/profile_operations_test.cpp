@@ -121,10 +121,20 @@ TEST_F(ProfileOperations, NewProfileGetsTheNewProfileRowsAndNothingElse)
     ASSERT_TRUE(createProfile(db, kOther));
 
     EXPECT_EQ(profileRows(), profiles + QStringList { "İçişleri|01.01.2000|01.01.2100|-" });
-    // Named columns get the new-profile values; the constants keep their column defaults.
-    EXPECT_EQ(queryRows(path, "SELECT * FROM TABLEAYARLAR WHERE DUZEN = ?", { kOther }),
-        QStringList { "0|1|1|1|1||||7|7|7|7|7|0||0|0|7|7|0|0|0|İçişleri|0|0|0|7|7|7||||0|0|0"
-                      "|0|||0|0|0|0|0|||" });
+    // Named columns get the new-profile values; the constants shared by every profile come from the rows
+    // there are (the first one).
+    const QString constants
+        = "OTOANFI,COMPORT,AMFIBEKLEME,CIN,OTOMATIK,HAFTAICI,HAFTASONU,ZEMINRENGI,DUGMERENGI,GRUPZEMINRENGI";
+    QStringList named;
+    for (const QString& column : columnsWithoutOwner("TABLEAYARLAR") + QStringList { "DUZEN" }) {
+        if (!constants.split(',').contains(column))
+            named << column;
+    }
+    EXPECT_EQ(queryRows(path, "SELECT " + named.join(',') + " FROM TABLEAYARLAR WHERE DUZEN = ?", { kOther }),
+        QStringList { "0|1|1|1|1||||7|7|7|7|7|0||0|0|7|7|0|0|0|0|0|0|7|7|7||||0|0|0|0|İçişleri" });
+    const QString constantsOf = "SELECT " + constants + " FROM TABLEAYARLAR WHERE DUZEN = ?";
+    EXPECT_EQ(queryRows(path, constantsOf, { kOther }), queryRows(path, constantsOf, { kMain }));
+    EXPECT_FALSE(queryRows(path, constantsOf, { kMain }).value(0).startsWith("0|"));
     const QStringList emptyDay
         = { (QStringList(72, "__:__") + QStringList { QString(96, '0') } + QStringList(72, "")).join('|') };
     for (const QString& table : dayTables())
