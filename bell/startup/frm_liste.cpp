@@ -42,6 +42,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QSystemTrayIcon>
 #include <QTabBar>
 #include <QTabWidget>
@@ -204,6 +205,11 @@ void frmListe::buildFrame()
     }
     cmdMenu[Ayarlar]->setChecked(true);
     connect(m_menuGroup, &QButtonGroup::idClicked, this, &frmListe::onMenuPressed);
+    // A screen reader toggles the button without a click.
+    connect(m_menuGroup, &QButtonGroup::idToggled, this, [this](int index, bool checked) {
+        if (checked && SSTab1->currentIndex() != index)
+            onMenuPressed(index);
+    });
 
     cmdGizle = new QPushButton(QStringLiteral("Gizle"), PictureMenu);
     cmdGizle->setObjectName(QStringLiteral("cmdGizle"));
@@ -230,6 +236,13 @@ void frmListe::buildFrame()
 
 void frmListe::connectPages()
 {
+    // A screen reader still offers the pages' tabs: a page reached that way is a page switch too.
+    connect(SSTab1, &QTabWidget::currentChanged, this, [this](int index) {
+        if (index < 0 || index >= PageCount)
+            return;
+        cmdMenu[static_cast<size_t>(index)]->setChecked(true);
+        pageShown(index);
+    });
     connect(m_ayarlar, &AyarlarPage::playRequested, this,
         [this](int level, const QString& duration, const QString& path) {
             m_engine->SimdiCal(level, duration, path);
@@ -494,7 +507,16 @@ void frmListe::onMenuPressed(int index)
 {
     if (index < 0 || index >= PageCount)
         return;
-    SSTab1->setCurrentIndex(index);
+    cmdMenu[static_cast<size_t>(index)]->setChecked(true);
+    {
+        const QSignalBlocker quiet(SSTab1);
+        SSTab1->setCurrentIndex(index);
+    }
+    pageShown(index);
+}
+
+void frmListe::pageShown(int index)
+{
     if (index == Ayarlar || index == MuzikListesi)
         BugunSaatCagir();
     if (index == DersSaatleri)

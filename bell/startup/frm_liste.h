@@ -151,6 +151,8 @@ private:
     void showWorkListOnItsScreen();
     int workListWidthNeeded() const;
     void connectPages();
+    // What a page switch does besides showing the page.
+    void pageShown(int index);
     // After a save: the player stops, the link-problem and hold timers stop, today's work list is built again
     // (not while a profile is edited) and the schedule is put in step.
     void rebuildAfterSave();

@@ -86,7 +86,9 @@ def find(app, test, what):
 
 
 def named(app, name):
-    return find(app, lambda n: n.name == name and n.getRoleName() != "label", repr(name))
+    # Controls people use; a page's tab of the same name is found only when there is no such control.
+    kinds = ("push button", "check box", "slider", "text", "combo box", "toggle button", "radio button")
+    return find(app, lambda n: n.name == name and n.getRoleName() in kinds, repr(name))
 
 
 def press(node):
