@@ -27,8 +27,9 @@ AyarlarPage::AyarlarPage(SoundFilePicker& picker, QWidget* parent)
     m_rows = {
         { { ui.chkDersBasladi, ui.txtDersBasladi, ui.cmdDersBasladi, ui.cmdDersBasladiCal, ui.SesOgrn,
               ui.cmbOgrnCalSuresi, QStringLiteral("DersBasladi") },
-            { ui.chkDersBasladiAnons, ui.txtDersBasladiAnons, ui.cmdDersBasladiAnons, ui.cmdDersBasladiCalAnons,
-                ui.SesOgrnAnons, ui.cmbOgrnCalSuresiAnons, QStringLiteral("DersBasladi") } },
+            { ui.chkDersBasladiAnons, ui.txtDersBasladiAnons, ui.cmdDersBasladiAnons,
+                ui.cmdDersBasladiCalAnons, ui.SesOgrnAnons, ui.cmbOgrnCalSuresiAnons,
+                QStringLiteral("DersBasladi") } },
         { { ui.chkOgrtBasladi, ui.txtOgrtBasladi, ui.cmdOgrtBasladi, ui.cmdOgrtBasladiCal, ui.SesOgrt,
               ui.cmbOgretmenCalSuresi, QStringLiteral("OgrtBasladi") },
             { ui.chkOgrtBasladiAnons, ui.txtOgrtBasladiAnons, ui.cmdOgrtBasladiAnons,
@@ -82,7 +83,8 @@ AyarlarPage::~AyarlarPage() = default;
 void AyarlarPage::connectRow(const BellRow& bell, const BellRow& announcement)
 {
     // The rules run on the user's clicks only; a load applies them itself.
-    connect(bell.check, &QCheckBox::clicked, this, [this, bell, announcement] { onBellChecked(bell, announcement); });
+    connect(bell.check, &QCheckBox::clicked, this,
+        [this, bell, announcement] { onBellChecked(bell, announcement); });
     connect(announcement.check, &QCheckBox::clicked, this,
         [this, bell, announcement] { onAnnouncementChecked(bell, announcement); });
     for (const BellRow* row : { &bell, &announcement }) {

@@ -45,9 +45,8 @@ SabitlerPage::SabitlerPage(AmplifierController& amplifier, Appearance& appearanc
     connect(ui.cmdDugmeRengi, &QPushButton::clicked, this, [this] { onColourButton(ButtonColour); });
     connect(ui.cmdGrupZeminRengi, &QPushButton::clicked, this, [this] { onColourButton(GroupColour); });
     connect(ui.cmdRenkleriSifirla, &QPushButton::clicked, this, [this] { m_appearance.reset(); });
-    const std::pair<QPushButton*, const char*> tests[]
-        = { { ui.cmdSesKartiTest_0, "test.wav" }, { ui.cmdSesKartiTest_1, "test.mid" },
-              { ui.cmdSesKartiTest_2, "test.mp3" } };
+    const std::pair<QPushButton*, const char*> tests[] = { { ui.cmdSesKartiTest_0, "test.wav" },
+        { ui.cmdSesKartiTest_1, "test.mid" }, { ui.cmdSesKartiTest_2, "test.mp3" } };
     for (const auto& [button, file] : tests) {
         const QString name = QString::fromLatin1(file);
         connect(button, &QPushButton::clicked, this, [this, name] { Q_EMIT soundCardTestRequested(name); });
@@ -81,7 +80,8 @@ void SabitlerPage::showSettings(const BellSettings& s)
     ui.chkHaftasonu->setChecked(s.chkHaftasonu);
     applyBoxRules();
     ui.chkOtoAnfi->setChecked(s.chkOtoAnfi);
-    ui.cmbComPort->setCurrentIndex(s.cmbComPort >= 0 && s.cmbComPort < ui.cmbComPort->count() ? s.cmbComPort : 0);
+    ui.cmbComPort->setCurrentIndex(
+        s.cmbComPort >= 0 && s.cmbComPort < ui.cmbComPort->count() ? s.cmbComPort : 0);
     ui.cmbAmfiBekleme->setCurrentIndex(
         s.cmbAmfiBekleme >= 0 && s.cmbAmfiBekleme < ui.cmbAmfiBekleme->count() ? s.cmbAmfiBekleme : 0);
     ui.ChkCin->setChecked(s.ChkCin);

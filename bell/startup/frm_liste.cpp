@@ -3,6 +3,8 @@
 #include "bell/amplifier/amplifier_controller.h"
 #include "bell/amplifier/external_control.h"
 #include "bell/amplifier/serial_relay_link.h"
+#include "bell/audio/embedded_resources.h"
+#include "bell/audio/master_volume.h"
 #include "bell/audio/player_control.h"
 #include "bell/editing/ayarlar_page.h"
 #include "bell/editing/ders_saatleri_page.h"
@@ -10,19 +12,17 @@
 #include "bell/editing/ozel_gunler_page.h"
 #include "bell/editing/sabitler_page.h"
 #include "bell/editing/sound_file_picker.h"
-#include "bell/audio/embedded_resources.h"
-#include "bell/audio/master_volume.h"
-#include "bell/engine/live_levels.h"
-#include "bell/engine/settings_saves.h"
-#include "bell/windows/appearance.h"
-#include "bell/windows/platform_dialogs.h"
 #include "bell/engine/bell_engine.h"
 #include "bell/engine/day_timetable.h"
+#include "bell/engine/live_levels.h"
+#include "bell/engine/settings_saves.h"
 #include "bell/startup/main_loader.h"
 #include "bell/startup/program_icon.h"
 #include "bell/store/database.h"
 #include "bell/store/institution.h"
 #include "bell/windows/accessible_names.h"
+#include "bell/windows/appearance.h"
+#include "bell/windows/platform_dialogs.h"
 #include "bell/windows/twips.h"
 #include "common/platform/clock.h"
 #include "common/platform/data_paths.h"
@@ -256,14 +256,16 @@ void frmListe::connectPages()
         m_state.IstiklalDosyasi = path;
         m_state.txtSimdi = path;
     });
-    connect(m_ayarlar, &AyarlarPage::levelMoved, this, [this](LevelSlider slider, const QString& file, int level) {
-        if (sliderActsNow(slider, file, *m_playerControl, m_state.CalanListe))
-            m_playerControl->SesSeviye(level);
-    });
-    connect(m_sabitler, &SabitlerPage::amplifierSettingsChanged, this, [this](const AmplifierSettings& settings) {
-        m_amplifier->setSettings(settings);
-        m_amplifier->prepare();
-    });
+    connect(m_ayarlar, &AyarlarPage::levelMoved, this,
+        [this](LevelSlider slider, const QString& file, int level) {
+            if (sliderActsNow(slider, file, *m_playerControl, m_state.CalanListe))
+                m_playerControl->SesSeviye(level);
+        });
+    connect(
+        m_sabitler, &SabitlerPage::amplifierSettingsChanged, this, [this](const AmplifierSettings& settings) {
+            m_amplifier->setSettings(settings);
+            m_amplifier->prepare();
+        });
     connect(m_sabitler, &SabitlerPage::soundCardTestRequested, this, [this](const QString& name) {
         const QString file = m_services.resources.KaynaktanYaz(name, {}, false);
         if (file.isEmpty()) {
@@ -314,7 +316,8 @@ void frmListe::rebuildAfterSave()
     if (!m_state.DuzenAyarModu) {
         m_state.workList = buildWorkList(m_state.models, m_services.clock.now().date(),
             [](const QString& path) { return QFileInfo::exists(path); });
-        m_services.log.write(QStringLiteral("work list rebuilt after a save: %1 items").arg(m_state.workList.size()));
+        m_services.log.write(
+            QStringLiteral("work list rebuilt after a save: %1 items").arg(m_state.workList.size()));
         showWorkListItems();
     }
     m_engine->DurumKontrol();
@@ -329,7 +332,8 @@ void frmListe::onAyarKaydet()
     const int breakSong = m_state.DuzenAyarModu ? model.AraSonCalan : m_state.AraSonCalan;
     const int lessonSong = m_state.DuzenAyarModu ? model.DersSonCalan : m_state.DersSonCalan;
     if (!saveProfileSettings(m_services.db, profile, shown, breakSong, lessonSong)) {
-        m_services.log.write(QStringLiteral("settings of '%1' not saved: %2").arg(profile, m_services.db.lastError()));
+        m_services.log.write(
+            QStringLiteral("settings of '%1' not saved: %2").arg(profile, m_services.db.lastError()));
         m_services.messages.Mesaj(QStringLiteral("Ayarlar kaydedilemedi."), 16, QStringLiteral("Hata"));
         return;
     }
@@ -412,7 +416,8 @@ void frmListe::Form_Load()
 void frmListe::DuzenIleYukle(const QString& name)
 {
     m_state.DuzenSimdiki = name;
-    m_state.DuzenKullanilanSQLicin = name.isEmpty() ? ProfileCondition::noProfile() : ProfileCondition::named(name);
+    m_state.DuzenKullanilanSQLicin
+        = name.isEmpty() ? ProfileCondition::noProfile() : ProfileCondition::named(name);
     Form_Load();
 }
 
@@ -529,7 +534,8 @@ void frmListe::BugunSaatCagir()
     DayTimetable& day = m_state.shownModels().day;
     if (day.lblGun == GunAdi(today))
         return;
-    if (!loadDayForButton(m_services.db, m_state.workingProfile(), m_state.DuzenKullanilanSQLicin, today - 1, day))
+    if (!loadDayForButton(
+            m_services.db, m_state.workingProfile(), m_state.DuzenKullanilanSQLicin, today - 1, day))
         m_services.log.write(
             QStringLiteral("today's timetable not loaded: %1").arg(m_services.db.lastError()));
 }

@@ -166,8 +166,8 @@ namespace {
 // new profile made main would lose the school's relay board, its settling wait and its colours.
 bool takeSharedConstants(Database& db, const QString& name)
 {
-    const QString columns = QStringLiteral(
-        "OTOANFI, COMPORT, AMFIBEKLEME, CIN, OTOMATIK, HAFTAICI, HAFTASONU, ZEMINRENGI, DUGMERENGI, GRUPZEMINRENGI");
+    const QString columns = QStringLiteral("OTOANFI, COMPORT, AMFIBEKLEME, CIN, OTOMATIK, HAFTAICI, "
+                                           "HAFTASONU, ZEMINRENGI, DUGMERENGI, GRUPZEMINRENGI");
     return exec(db,
         QStringLiteral("UPDATE TABLEAYARLAR SET (%1) = (SELECT %1 FROM TABLEAYARLAR WHERE DUZEN IS NOT ? "
                        "ORDER BY rowid LIMIT 1) WHERE DUZEN = ? AND EXISTS (SELECT 1 FROM TABLEAYARLAR "

@@ -13,7 +13,8 @@ class PlatformDialogs
 public:
     virtual ~PlatformDialogs() = default;
     // The chosen file's full path; empty when the dialog was cancelled.
-    virtual QString openFile(QWidget* parent, const QString& title, const QString& folder, const QString& filter)
+    virtual QString openFile(
+        QWidget* parent, const QString& title, const QString& folder, const QString& filter)
         = 0;
     // The chosen colour; invalid when the dialog was cancelled.
     virtual QColor chooseColour(QWidget* parent, const QColor& initial) = 0;
@@ -22,7 +23,8 @@ public:
 class QtPlatformDialogs final : public PlatformDialogs
 {
 public:
-    QString openFile(QWidget* parent, const QString& title, const QString& folder, const QString& filter) override;
+    QString openFile(
+        QWidget* parent, const QString& title, const QString& folder, const QString& filter) override;
     QColor chooseColour(QWidget* parent, const QColor& initial) override;
 };
 

@@ -18,15 +18,16 @@ using namespace tanvolet::test;
 
 namespace {
 
-const QString kSettingsColumns = "DERSTECAL, ARADACAL, DERSBASLADI, OGRTBASLADI, DERSBITTI, DERSBASLADIPATH,"
-                                 " OGRTBASLADIPATH, DERSBITTIPATH, DERSSEVIYE, ARASEVIYE, OGRNSEVIYE,"
-                                 " OGRTSEVIYE, DERSBITTISEVIYE, ZILCALMA, SIMDI, OGRNZILSURESI, OGRTZILSURESI,"
-                                 " BITTIZILSURESI, OGRNZILSURESIANONS, OGRTZILSURESIANONS, BITTIZILSURESIANONS,"
-                                 " OGRNSEVIYEANONS, OGRTSEVIYEANONS, DERSBITTISEVIYEANONS, DERSBASLADIPATHANONS,"
-                                 " OGRTBASLADIPATHANONS, DERSBITTIPATHANONS, DERSBASLADIANONS, OGRTBASLADIANONS,"
-                                 " DERSBITTIANONS";
-const QString kConstantColumns
-    = "OTOANFI, COMPORT, AMFIBEKLEME, CIN, OTOMATIK, HAFTAICI, HAFTASONU, ZEMINRENGI, DUGMERENGI, GRUPZEMINRENGI";
+const QString kSettingsColumns
+    = "DERSTECAL, ARADACAL, DERSBASLADI, OGRTBASLADI, DERSBITTI, DERSBASLADIPATH,"
+      " OGRTBASLADIPATH, DERSBITTIPATH, DERSSEVIYE, ARASEVIYE, OGRNSEVIYE,"
+      " OGRTSEVIYE, DERSBITTISEVIYE, ZILCALMA, SIMDI, OGRNZILSURESI, OGRTZILSURESI,"
+      " BITTIZILSURESI, OGRNZILSURESIANONS, OGRTZILSURESIANONS, BITTIZILSURESIANONS,"
+      " OGRNSEVIYEANONS, OGRTSEVIYEANONS, DERSBITTISEVIYEANONS, DERSBASLADIPATHANONS,"
+      " OGRTBASLADIPATHANONS, DERSBITTIPATHANONS, DERSBASLADIANONS, OGRTBASLADIANONS,"
+      " DERSBITTIANONS";
+const QString kConstantColumns = "OTOANFI, COMPORT, AMFIBEKLEME, CIN, OTOMATIK, HAFTAICI, HAFTASONU, "
+                                 "ZEMINRENGI, DUGMERENGI, GRUPZEMINRENGI";
 
 // The window on a database with three profiles: the main one in force and two more with rows of their own.
 struct ThreeProfiles : WindowFixture
@@ -41,7 +42,8 @@ struct ThreeProfiles : WindowFixture
                          "(?, '01.01.2000', '01.01.2100', '-')",
                     { QString::fromUtf8(name) });
                 w.db.run("INSERT INTO TABLEAYARLAR SELECT * FROM TABLEAYARLAR WHERE DUZEN = 'Ana Düzen'");
-                w.db.run("UPDATE TABLEAYARLAR SET DUZEN = ? WHERE rowid = (SELECT MAX(rowid) FROM TABLEAYARLAR)",
+                w.db.run(
+                    "UPDATE TABLEAYARLAR SET DUZEN = ? WHERE rowid = (SELECT MAX(rowid) FROM TABLEAYARLAR)",
                     { QString::fromUtf8(name) });
             }
         })
@@ -123,8 +125,8 @@ TEST(AyarlarKaydet, WritesTheWorkingProfilesRowAndNothingElse)
     ASSERT_EQ(row.size(), 1);
     // The delivered bells' files are not in this folder: their boxes load empty and save empty.
     EXPECT_EQ(row[0],
-        QStringList({ "1", "0", "1", "1", "1", "", "", "", "7", "2", "7", "10", "7", "1", "", "15", "4", "0", "0", "0",
-                        "0", "7", "7", "0", "", "", tune, "0", "0", "1" })
+        QStringList({ "1", "0", "1", "1", "1", "", "", "", "7", "2", "7", "10", "7", "1", "", "15", "4", "0",
+                        "0", "0", "0", "7", "7", "0", "", "", tune, "0", "0", "1" })
             .join('|'));
     EXPECT_EQ(f.row("*", "Yaz Okulu") + f.row("*", "Sınav'lar"), othersBefore);
     EXPECT_EQ(f.row(kConstantColumns, "Ana Düzen"), constantsBefore);
@@ -273,7 +275,8 @@ TEST(SoundPickers, RememberTheBellsFolderAndTakeAnyFileName)
     f.click("cmdDersBasladi"); // cancelled
     EXPECT_EQ(box->text(), before);
     EXPECT_EQ(f.dialogs.titlesAsked.value(0), "Ses Dosyanızı Seçiniz");
-    EXPECT_TRUE(f.dialogs.filtersAsked.value(0).startsWith("Ses Dosyaları(*.mb4,*.vb4,*.db4,*.mp3,*.wav,*.mid)"));
+    EXPECT_TRUE(
+        f.dialogs.filtersAsked.value(0).startsWith("Ses Dosyaları(*.mb4,*.vb4,*.db4,*.mp3,*.wav,*.mid)"));
     EXPECT_TRUE(f.dialogs.filtersAsked.value(0).contains("*.MP3"));
 
     f.dialogs.files.push_back(bell);

@@ -198,7 +198,8 @@ TEST(Program, SettingsSavedInTheWindowShowInTheWorkListAndTheRehearsedDay)
         claim += QString("UPDATE %1 SET DUZEN = 'Ana Düzen';").arg(table);
     ASSERT_TRUE(execSql(data + "/M7D7MUZIK.db",
         "INSERT INTO TABLEDUZEN VALUES ('Ana Düzen', '01.01.2000', '01.01.2100', 'Geçerli');" + claim
-            + "UPDATE TABLESAATPZT SET OGRN1 = '08:40', BASLA1 = '08:42', BITIR1 = '09:20', SAATCHECK = '1110'"));
+            + "UPDATE TABLESAATPZT SET OGRN1 = '08:40', BASLA1 = '08:42', BITIR1 = '09:20', SAATCHECK = "
+              "'1110'"));
     const QString folder = data + "/Okul'un Sesleri";
     const QString bell = folder + "/Öğrenci'nin Zili.wav";
     ASSERT_TRUE(QDir().mkpath(folder));
@@ -207,15 +208,17 @@ TEST(Program, SettingsSavedInTheWindowShowInTheWorkListAndTheRehearsedDay)
     const QString before = runToEnd(QStringList { "--print-worklist" } + day, home.path()).out;
     ASSERT_TRUE(before.contains("08:42\t\tÖğretmen Zili")) << before.toStdString();
 
-    const QString steps = QString(R"([["press", "Öğrenci Zili Dosyası Seç"], ["file", %1],
+    const QString steps
+        = QString(R"([["press", "Öğrenci Zili Dosyası Seç"], ["file", %1],
         ["value", "Öğrenci Zili Seviyesi", 3], ["press", "Öğretmen Zili"], ["press", "Ayarları Kaydet"],
         ["dialog", "Ayarlar Kaydedildi.", "Tamam"]])")
-                              .arg(QString::fromUtf8(QJsonDocument(QJsonArray { bell }).toJson(QJsonDocument::Compact))
-                                      .mid(1)
-                                      .chopped(1));
+              .arg(QString::fromUtf8(QJsonDocument(QJsonArray { bell }).toJson(QJsonDocument::Compact))
+                       .mid(1)
+                       .chopped(1));
     QProcess driver;
     driver.setProcessEnvironment(programEnvironment(home.path()));
-    driver.start("dbus-run-session", { "--", "/usr/bin/python3", WINDOW_DRIVER, TANVOLET_BINARY, data, steps });
+    driver.start(
+        "dbus-run-session", { "--", "/usr/bin/python3", WINDOW_DRIVER, TANVOLET_BINARY, data, steps });
     ASSERT_TRUE(driver.waitForFinished(120000));
     ASSERT_EQ(driver.exitCode(), 0) << driver.readAllStandardError().toStdString();
 
@@ -224,7 +227,8 @@ TEST(Program, SettingsSavedInTheWindowShowInTheWorkListAndTheRehearsedDay)
     EXPECT_TRUE(after.contains("08:40\t\tÖğrenci Zili")) << after.toStdString();
     const ProgramRun rehearsal
         = runToEnd(QStringList { "--simulate", "--from", "08:30", "--to", "09:00" } + day, home.path());
-    EXPECT_TRUE(rehearsal.out.contains("08:40:00\tplay " + bell + " volume 30")) << rehearsal.out.toStdString();
+    EXPECT_TRUE(rehearsal.out.contains("08:40:00\tplay " + bell + " volume 30"))
+        << rehearsal.out.toStdString();
 }
 
 // The whole program in real time: a bell due in the next minute with the automatic amplifier on COM1, which

@@ -101,8 +101,9 @@ struct WindowFixture
             throw std::runtime_error("fixture database");
         if (prepare)
             prepare(*this);
-        window = std::make_unique<frmListe>(MainServices { db, settings, processes, log, clock, messages,
-                                                resources, clock, player, *serialLink, board, &dialogs, &master },
+        window = std::make_unique<frmListe>(
+            MainServices { db, settings, processes, log, clock, messages, resources, clock, player,
+                *serialLink, board, &dialogs, &master },
             tray);
         window->Form_Load();
     }
@@ -128,6 +129,5 @@ struct WindowFixture
             folder.databasePath(), "SELECT OKULADI FROM TABLEOKUL UNION ALL SELECT OKULADI FROM TABLEGENEL");
     }
 };
-
 
 } // namespace tanvolet::test
