@@ -360,7 +360,10 @@ void frmListe::onSabitleriKaydet()
     }
     takeConstants(m_state.models.settings, shown);
     takeConstants(m_state.editedModels.settings, shown);
+    // The port in use is the one saved, also when it was chosen without the list's own choice signal.
     m_amplifier->setSettings(amplifierSettingsOf(m_state.models.settings));
+    m_amplifier->prepare();
+    m_state.models.settings.cmbComPort = m_amplifier->settings().portIndex;
     m_services.log.write(QStringLiteral("constants saved"));
     rebuildAfterSave();
     m_services.messages.Mesaj(QStringLiteral("Sabitler Kaydedildi."), 64, QStringLiteral("Kayıt Tamamlandı"));
