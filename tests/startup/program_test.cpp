@@ -216,7 +216,12 @@ TEST(Program, SettingsSavedInTheWindowShowInTheWorkListAndTheRehearsedDay)
                        .mid(1)
                        .chopped(1));
     QProcess driver;
-    driver.setProcessEnvironment(programEnvironment(home.path()));
+    QProcessEnvironment driven = programEnvironment(home.path());
+    // The X keyboard library hands strndup names that end at their length, not at a zero byte: legal, but
+    // the sanitizer's strict string check takes it for an overflow.
+    if (driven.contains("ASAN_OPTIONS"))
+        driven.insert("ASAN_OPTIONS", driven.value("ASAN_OPTIONS") + ":intercept_strndup=0");
+    driver.setProcessEnvironment(driven);
     driver.start(
         "dbus-run-session", { "--", "/usr/bin/python3", WINDOW_DRIVER, TANVOLET_BINARY, data, steps });
     ASSERT_TRUE(driver.waitForFinished(120000));
