@@ -333,6 +333,30 @@ TEST(PlayButtons, PlayTheirFileAtTheirLevelAndDurationAndStopGoesOn)
     EXPECT_EQ(f.player.plays().last().volume, 100);
 }
 
+TEST(PlayButtons, DurdurLeavesABellThatWaitsForTheAmplifierWaiting)
+{
+    QString bell;
+    WindowFixture f(true, [&](WindowFixture& w) {
+        bell = w.soundFile("zil.wav");
+        // The student bell at 09:16; the amplifier settles for 10 seconds after it is confirmed on.
+        ASSERT_TRUE(execSql(w.folder.databasePath(),
+            "UPDATE TABLESAATCRS SET OGRN1 = '09:16', BITIR1 = '09:50', SAATCHECK = '1010';"
+            "UPDATE TABLEAYARLAR SET OTOANFI = 1, AMFIBEKLEME = '10', ARADACAL = 0, DERSBASLADIPATH = '"
+                + bell + "', DERSBITTIPATH = '" + bell + "'"));
+    });
+    f.clock.advance(61 * 1000);
+    ASSERT_TRUE(f.window->amplifier().isOn());
+    ASSERT_TRUE(f.player.plays().isEmpty());
+
+    // Nothing plays yet: the stop button has nothing to end, and the bell still waits for the amplifier.
+    f.click("cmdDurdurMediaPlayer");
+    f.clock.advance(5000);
+    EXPECT_TRUE(f.player.plays().isEmpty());
+    f.clock.advance(10000);
+    ASSERT_EQ(f.player.plays().size(), 1);
+    EXPECT_EQ(f.player.plays()[0].path, bell);
+}
+
 TEST(LiveLevels, ASliderChangesTheVolumeOnlyOfItsOwnSound)
 {
     WindowFixture f;
