@@ -1,5 +1,6 @@
 #include "bell/audio/player_control.h"
 #include "bell/engine/live_levels.h"
+#include "bell/store/profile_operations.h"
 #include "bell/windows/appearance.h"
 #include "tests/support/printers.h"
 #include "tests/support/window_fixture.h"
@@ -355,6 +356,41 @@ TEST(PlayButtons, DurdurLeavesABellThatWaitsForTheAmplifierWaiting)
     f.clock.advance(10000);
     ASSERT_EQ(f.player.plays().size(), 1);
     EXPECT_EQ(f.player.plays()[0].path, bell);
+}
+
+TEST(SoundPickers, TheAnthemPickedIsTodaysOnlyOutsideAnEditAndNeverReplacesAWaitingPlayNow)
+{
+    QString bell;
+    WindowFixture f(true, [&](WindowFixture& w) {
+        bell = w.soundFile("zil.wav");
+        ASSERT_TRUE(execSql(w.folder.databasePath(),
+            "UPDATE TABLEAYARLAR SET OTOANFI = 1, AMFIBEKLEME = '5', DERSBASLADIPATH = '" + bell + "'"));
+    });
+    const QString anthem = f.soundFile("marş.wav");
+    const QString otherAnthem = f.soundFile("başka marş.wav");
+    ASSERT_TRUE(createProfile(f.db, "Yaz Okulu"));
+    f.window->Form_Load();
+
+    // The student bell's "Çal" waits for the amplifier; an anthem picked meanwhile is the anthem from now on,
+    // but the bell is what plays when the amplifier is ready.
+    f.click("cmdDersBasladiCal");
+    f.dialogs.files.push_back(anthem);
+    f.click("cmdSimdiPath");
+    f.clock.advance(10000);
+    ASSERT_EQ(f.player.plays().size(), 1);
+    EXPECT_EQ(f.player.plays().last().path, bell);
+    EXPECT_EQ(f.window->schedule().IstiklalDosyasi, anthem);
+    EXPECT_EQ(f.window->schedule().txtSimdi, anthem);
+
+    // The anthem picked for a profile being edited is that profile's: today's anthem stays.
+    f.child<QComboBox>("cmbDuzenler")->setCurrentText("Yaz Okulu");
+    f.click("cmdDuzenAyariBasla");
+    ASSERT_TRUE(f.window->schedule().DuzenAyarModu);
+    f.dialogs.files.push_back(otherAnthem);
+    f.click("cmdSimdiPath");
+    EXPECT_EQ(f.child<QLineEdit>("txtSimdi")->text(), otherAnthem);
+    EXPECT_EQ(f.window->schedule().IstiklalDosyasi, anthem);
+    EXPECT_EQ(f.window->schedule().txtSimdi, anthem);
 }
 
 TEST(LiveLevels, ASliderChangesTheVolumeOnlyOfItsOwnSound)
