@@ -445,6 +445,32 @@ TEST(LiveLevels, ASliderChangesTheVolumeOnlyOfItsOwnSound)
     EXPECT_EQ(f.player.volume(), 90);
 }
 
+TEST(LiveLevels, ALoadIsNoMoveOfTheSliders)
+{
+    QString bell;
+    WindowFixture f(true, [&](WindowFixture& w) {
+        bell = w.soundFile("zil.wav");
+        ASSERT_TRUE(execSql(w.folder.databasePath(), "UPDATE TABLEAYARLAR SET DERSBASLADIPATH = '" + bell
+                + "', OGRNSEVIYE = 7, SIMDI = '" + bell + "', SIMDISEVIYE = 7"));
+    });
+    ASSERT_TRUE(copyProfile(f.db, "Ana Düzen", "Yaz Okulu"));
+    ASSERT_TRUE(execSql(f.folder.databasePath(),
+        "UPDATE TABLEAYARLAR SET OGRNSEVIYE = 2, SIMDISEVIYE = 3 WHERE DUZEN = 'Yaz Okulu'"));
+    f.window->Form_Load();
+    f.click("cmdDersBasladiCal");
+    f.clock.advance(500);
+    ASSERT_EQ(f.player.volume(), 70);
+
+    // Showing the edited profile's levels leaves today's bell as loud as it was.
+    f.child<QComboBox>("cmbDuzenler")->setCurrentText("Yaz Okulu");
+    f.click("cmdDuzenAyariBasla");
+    ASSERT_EQ(f.child<QSlider>("SesOgrn")->value(), 2);
+    EXPECT_EQ(f.player.volume(), 70);
+    // The user's own move still acts on it.
+    f.child<QSlider>("SesOgrn")->setValue(4);
+    EXPECT_EQ(f.player.volume(), 40);
+}
+
 TEST(MasterVolume, TheSliderShowsTheOutputsLevelAtEveryLoadAndSetsIt)
 {
     WindowFixture f;
