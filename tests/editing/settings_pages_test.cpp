@@ -450,8 +450,9 @@ TEST(LiveLevels, ALoadIsNoMoveOfTheSliders)
     QString bell;
     WindowFixture f(true, [&](WindowFixture& w) {
         bell = w.soundFile("zil.wav");
-        ASSERT_TRUE(execSql(w.folder.databasePath(), "UPDATE TABLEAYARLAR SET DERSBASLADIPATH = '" + bell
-                + "', OGRNSEVIYE = 7, SIMDI = '" + bell + "', SIMDISEVIYE = 7"));
+        ASSERT_TRUE(execSql(w.folder.databasePath(),
+            "UPDATE TABLEAYARLAR SET DERSBASLADIPATH = '" + bell + "', OGRNSEVIYE = 7, SIMDI = '" + bell
+                + "', SIMDISEVIYE = 7"));
     });
     ASSERT_TRUE(copyProfile(f.db, "Ana Düzen", "Yaz Okulu"));
     ASSERT_TRUE(execSql(f.folder.databasePath(),
