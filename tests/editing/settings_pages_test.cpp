@@ -489,3 +489,16 @@ TEST(MasterVolume, TheSliderShowsTheOutputsLevelAtEveryLoadAndSetsIt)
     f.window->Form_Load();
     EXPECT_FALSE(slider->isEnabled());
 }
+
+TEST(MasterVolume, ADragAsksTheMixerOnceWhenTheSliderIsLetGo)
+{
+    // A sound server that hangs costs a timeout per call: a drag over the steps must not make ten of them.
+    WindowFixture f;
+    auto* slider = f.child<QSlider>("SliderWindowsGenel");
+    slider->setSliderDown(true);
+    for (int level = 6; level <= 10; ++level)
+        slider->setSliderPosition(level);
+    EXPECT_TRUE(f.master.written.isEmpty());
+    slider->setSliderDown(false);
+    EXPECT_EQ(f.master.written, QList<int> { 10 });
+}
