@@ -3,6 +3,8 @@
 #include "bell/editing/sound_file_picker.h"
 #include "ui_ayarlar_page.h"
 
+#include <QSignalBlocker>
+
 namespace tanvolet {
 
 namespace {
@@ -13,6 +15,13 @@ const QString kDegistir = QStringLiteral("Değiştir");
 void setIndex(QComboBox* box, int index)
 {
     box->setCurrentIndex(index >= 0 && index < box->count() ? index : 0);
+}
+
+// A load is no move of the user's: the sound playing keeps its volume.
+void showLevel(QSlider* slider, int level)
+{
+    const QSignalBlocker quiet(slider);
+    slider->setValue(level);
 }
 
 } // namespace
@@ -169,15 +178,15 @@ void AyarlarPage::showSettings(const BellSettings& s)
         setPath(announcement.file, announcement.picker, k.announceFile);
         setIndex(announcement.duration, k.announceDuration);
         onAnnouncementChecked(bell, announcement);
-        bell.level->setValue(k.level);
-        announcement.level->setValue(k.announceLevel);
+        showLevel(bell.level, k.level);
+        showLevel(announcement.level, k.announceLevel);
     }
     ui.chkZilCalma->setChecked(s.chkZilCalma);
     setPath(ui.txtSimdi, ui.cmdSimdiPath, s.txtSimdi);
     m_anthemFile = s.txtSimdi;
-    ui.SesDers->setValue(s.SesDers);
-    ui.SesAra->setValue(s.SesAra);
-    ui.SesIstiklal->setValue(s.SesIstiklal);
+    showLevel(ui.SesDers, s.SesDers);
+    showLevel(ui.SesAra, s.SesAra);
+    showLevel(ui.SesIstiklal, s.SesIstiklal);
     ui.cmbIstiklalMarsi->setCurrentIndex(0);
 }
 

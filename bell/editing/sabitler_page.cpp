@@ -51,6 +51,8 @@ SabitlerPage::SabitlerPage(AmplifierController& amplifier, Appearance& appearanc
         const QString name = QString::fromLatin1(file);
         connect(button, &QPushButton::clicked, this, [this, name] { Q_EMIT soundCardTestRequested(name); });
     }
+    // A mixer call may wait for a slow sound server: a drag asks once, when the slider is let go.
+    ui.SliderWindowsGenel->setTracking(false);
     connect(ui.SliderWindowsGenel, &QSlider::valueChanged, this, &SabitlerPage::masterLevelChanged);
     connect(ui.cmdSabitleriKaydet, &QPushButton::clicked, this, &SabitlerPage::saveRequested);
     applyBoxRules();

@@ -622,6 +622,12 @@ void BellEngine::cmdDurdurMediaPlayer()
     m_player.cancelPendingReplay();
     m_player.stop();
     endAnthem();
+    // No sound of the item plays before the amplifier is ready: the item goes on waiting for it.
+    if (m_itemWaits) {
+        m_log.write(
+            QStringLiteral("stop button: item %1 still waits for the amplifier").arg(m_state.egMevcutItem));
+        return;
+    }
     MediaPlayer1_EndOfStream();
 }
 

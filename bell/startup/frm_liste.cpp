@@ -253,8 +253,14 @@ void frmListe::connectPages()
     connect(m_engine.get(), &BellEngine::anthemCaptionChanged, m_ayarlar, &AyarlarPage::setAnthemCaption);
     connect(m_engine.get(), &BellEngine::anthemDelayReset, m_ayarlar, &AyarlarPage::resetAnthemDelay);
     connect(m_ayarlar, &AyarlarPage::anthemFileChosen, this, [this](const QString& path) {
+        // The anthem of a profile being edited is that profile's: today's comes back with its save and load.
+        if (m_state.DuzenAyarModu)
+            return;
+        // A play-now waiting for the amplifier holds its own file in the box, which gets the anthem back
+        // once that file plays.
+        if (m_state.txtSimdi == m_state.IstiklalDosyasi)
+            m_state.txtSimdi = path;
         m_state.IstiklalDosyasi = path;
-        m_state.txtSimdi = path;
     });
     connect(m_ayarlar, &AyarlarPage::levelMoved, this,
         [this](LevelSlider slider, const QString& file, int level) {

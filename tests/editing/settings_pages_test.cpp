@@ -1,5 +1,6 @@
 #include "bell/audio/player_control.h"
 #include "bell/engine/live_levels.h"
+#include "bell/store/profile_operations.h"
 #include "bell/windows/appearance.h"
 #include "tests/support/printers.h"
 #include "tests/support/window_fixture.h"
@@ -333,6 +334,65 @@ TEST(PlayButtons, PlayTheirFileAtTheirLevelAndDurationAndStopGoesOn)
     EXPECT_EQ(f.player.plays().last().volume, 100);
 }
 
+TEST(PlayButtons, DurdurLeavesABellThatWaitsForTheAmplifierWaiting)
+{
+    QString bell;
+    WindowFixture f(true, [&](WindowFixture& w) {
+        bell = w.soundFile("zil.wav");
+        // The student bell at 09:16; the amplifier settles for 10 seconds after it is confirmed on.
+        ASSERT_TRUE(execSql(w.folder.databasePath(),
+            "UPDATE TABLESAATCRS SET OGRN1 = '09:16', BITIR1 = '09:50', SAATCHECK = '1010';"
+            "UPDATE TABLEAYARLAR SET OTOANFI = 1, AMFIBEKLEME = '10', ARADACAL = 0, DERSBASLADIPATH = '"
+                + bell + "', DERSBITTIPATH = '" + bell + "'"));
+    });
+    f.clock.advance(61 * 1000);
+    ASSERT_TRUE(f.window->amplifier().isOn());
+    ASSERT_TRUE(f.player.plays().isEmpty());
+
+    // Nothing plays yet: the stop button has nothing to end, and the bell still waits for the amplifier.
+    f.click("cmdDurdurMediaPlayer");
+    f.clock.advance(5000);
+    EXPECT_TRUE(f.player.plays().isEmpty());
+    f.clock.advance(10000);
+    ASSERT_EQ(f.player.plays().size(), 1);
+    EXPECT_EQ(f.player.plays()[0].path, bell);
+}
+
+TEST(SoundPickers, TheAnthemPickedIsTodaysOnlyOutsideAnEditAndNeverReplacesAWaitingPlayNow)
+{
+    QString bell;
+    WindowFixture f(true, [&](WindowFixture& w) {
+        bell = w.soundFile("zil.wav");
+        ASSERT_TRUE(execSql(w.folder.databasePath(),
+            "UPDATE TABLEAYARLAR SET OTOANFI = 1, AMFIBEKLEME = '5', DERSBASLADIPATH = '" + bell + "'"));
+    });
+    const QString anthem = f.soundFile("marş.wav");
+    const QString otherAnthem = f.soundFile("başka marş.wav");
+    ASSERT_TRUE(createProfile(f.db, "Yaz Okulu"));
+    f.window->Form_Load();
+
+    // The student bell's "Çal" waits for the amplifier; an anthem picked meanwhile is the anthem from now on,
+    // but the bell is what plays when the amplifier is ready.
+    f.click("cmdDersBasladiCal");
+    f.dialogs.files.push_back(anthem);
+    f.click("cmdSimdiPath");
+    f.clock.advance(10000);
+    ASSERT_EQ(f.player.plays().size(), 1);
+    EXPECT_EQ(f.player.plays().last().path, bell);
+    EXPECT_EQ(f.window->schedule().IstiklalDosyasi, anthem);
+    EXPECT_EQ(f.window->schedule().txtSimdi, anthem);
+
+    // The anthem picked for a profile being edited is that profile's: today's anthem stays.
+    f.child<QComboBox>("cmbDuzenler")->setCurrentText("Yaz Okulu");
+    f.click("cmdDuzenAyariBasla");
+    ASSERT_TRUE(f.window->schedule().DuzenAyarModu);
+    f.dialogs.files.push_back(otherAnthem);
+    f.click("cmdSimdiPath");
+    EXPECT_EQ(f.child<QLineEdit>("txtSimdi")->text(), otherAnthem);
+    EXPECT_EQ(f.window->schedule().IstiklalDosyasi, anthem);
+    EXPECT_EQ(f.window->schedule().txtSimdi, anthem);
+}
+
 TEST(LiveLevels, ASliderChangesTheVolumeOnlyOfItsOwnSound)
 {
     WindowFixture f;
@@ -385,6 +445,33 @@ TEST(LiveLevels, ASliderChangesTheVolumeOnlyOfItsOwnSound)
     EXPECT_EQ(f.player.volume(), 90);
 }
 
+TEST(LiveLevels, ALoadIsNoMoveOfTheSliders)
+{
+    QString bell;
+    WindowFixture f(true, [&](WindowFixture& w) {
+        bell = w.soundFile("zil.wav");
+        ASSERT_TRUE(execSql(w.folder.databasePath(),
+            "UPDATE TABLEAYARLAR SET DERSBASLADIPATH = '" + bell + "', OGRNSEVIYE = 7, SIMDI = '" + bell
+                + "', SIMDISEVIYE = 7"));
+    });
+    ASSERT_TRUE(copyProfile(f.db, "Ana Düzen", "Yaz Okulu"));
+    ASSERT_TRUE(execSql(f.folder.databasePath(),
+        "UPDATE TABLEAYARLAR SET OGRNSEVIYE = 2, SIMDISEVIYE = 3 WHERE DUZEN = 'Yaz Okulu'"));
+    f.window->Form_Load();
+    f.click("cmdDersBasladiCal");
+    f.clock.advance(500);
+    ASSERT_EQ(f.player.volume(), 70);
+
+    // Showing the edited profile's levels leaves today's bell as loud as it was.
+    f.child<QComboBox>("cmbDuzenler")->setCurrentText("Yaz Okulu");
+    f.click("cmdDuzenAyariBasla");
+    ASSERT_EQ(f.child<QSlider>("SesOgrn")->value(), 2);
+    EXPECT_EQ(f.player.volume(), 70);
+    // The user's own move still acts on it.
+    f.child<QSlider>("SesOgrn")->setValue(4);
+    EXPECT_EQ(f.player.volume(), 40);
+}
+
 TEST(MasterVolume, TheSliderShowsTheOutputsLevelAtEveryLoadAndSetsIt)
 {
     WindowFixture f;
@@ -401,4 +488,17 @@ TEST(MasterVolume, TheSliderShowsTheOutputsLevelAtEveryLoadAndSetsIt)
     f.master.answers = false;
     f.window->Form_Load();
     EXPECT_FALSE(slider->isEnabled());
+}
+
+TEST(MasterVolume, ADragAsksTheMixerOnceWhenTheSliderIsLetGo)
+{
+    // A sound server that hangs costs a timeout per call: a drag over the steps must not make ten of them.
+    WindowFixture f;
+    auto* slider = f.child<QSlider>("SliderWindowsGenel");
+    slider->setSliderDown(true);
+    for (int level = 6; level <= 10; ++level)
+        slider->setSliderPosition(level);
+    EXPECT_TRUE(f.master.written.isEmpty());
+    slider->setSliderDown(false);
+    EXPECT_EQ(f.master.written, QList<int> { 10 });
 }
