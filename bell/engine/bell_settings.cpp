@@ -82,8 +82,9 @@ public:
             target = 0;
             return;
         }
-        if (auto v = number(column))
-            target = (*v <= 0 || *v > 15) ? 0 : *v;
+        // Anything but an index of the list shows its first entry.
+        const std::optional<int> v = number(column);
+        target = (!v || *v <= 0 || *v > 15) ? 0 : *v;
     }
     void path(const char* column, QString& target) const
     {

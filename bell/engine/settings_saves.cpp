@@ -19,7 +19,7 @@ QString text(int value)
 } // namespace
 
 bool saveProfileSettings(
-    Database& db, const QString& profile, const BellSettings& s, int araSonCalan, int dersSonCalan)
+    Database& db, const ProfileCondition& profile, const BellSettings& s, int araSonCalan, int dersSonCalan)
 {
     // Columns of text type get text, as they always held; the path columns take any file name, quotes too.
     bool ok = false;
@@ -31,16 +31,18 @@ bool saveProfileSettings(
                "BITTIZILSURESI=?, OGRNZILSURESIANONS=?, OGRTZILSURESIANONS=?, BITTIZILSURESIANONS=?, "
                "OGRNSEVIYEANONS=?, OGRTSEVIYEANONS=?, DERSBITTISEVIYEANONS=?, DERSBASLADIPATHANONS=?, "
                "OGRTBASLADIPATHANONS=?, DERSBITTIPATHANONS=?, DERSBASLADIANONS=?, OGRTBASLADIANONS=?, "
-               "DERSBITTIANONS=? WHERE DUZEN=?"),
-        { flag(s.chkDersteCal), flag(s.chkAradaCal), flag(s.chkDersBasladi), flag(s.chkOgrtBasladi),
-            flag(s.chkDersBitti), s.txtDersBasladi, s.txtOgrtBasladi, s.txtDersBitti, s.SesDers, s.SesAra,
-            s.SesOgrn, s.SesOgrt, s.SesDersBitti, flag(s.chkZilCalma), s.txtSimdi, araSonCalan, dersSonCalan,
-            s.SesIstiklal, s.SesGSimdi, text(s.cmbOgrnCalSuresi), text(s.cmbOgretmenCalSuresi),
-            text(s.cmbCikisCalSuresi), text(s.cmbOgrnCalSuresiAnons), text(s.cmbOgretmenCalSuresiAnons),
-            text(s.cmbCikisCalSuresiAnons), text(s.SesOgrnAnons), text(s.SesOgrtBasladiAnons),
-            text(s.SesDersBittiAnons), s.txtDersBasladiAnons, s.txtOgrtBasladiAnons, s.txtDersBittiAnons,
-            text(flag(s.chkDersBasladiAnons)), text(flag(s.chkOgrtBasladiAnons)),
-            text(flag(s.chkDersBittiAnons)), profile },
+               "DERSBITTIANONS=? WHERE %1")
+               .arg(profile.sql()),
+        QVariantList { flag(s.chkDersteCal), flag(s.chkAradaCal), flag(s.chkDersBasladi),
+            flag(s.chkOgrtBasladi), flag(s.chkDersBitti), s.txtDersBasladi, s.txtOgrtBasladi, s.txtDersBitti,
+            s.SesDers, s.SesAra, s.SesOgrn, s.SesOgrt, s.SesDersBitti, flag(s.chkZilCalma), s.txtSimdi,
+            araSonCalan, dersSonCalan, s.SesIstiklal, s.SesGSimdi, text(s.cmbOgrnCalSuresi),
+            text(s.cmbOgretmenCalSuresi), text(s.cmbCikisCalSuresi), text(s.cmbOgrnCalSuresiAnons),
+            text(s.cmbOgretmenCalSuresiAnons), text(s.cmbCikisCalSuresiAnons), text(s.SesOgrnAnons),
+            text(s.SesOgrtBasladiAnons), text(s.SesDersBittiAnons), s.txtDersBasladiAnons,
+            s.txtOgrtBasladiAnons, s.txtDersBittiAnons, text(flag(s.chkDersBasladiAnons)),
+            text(flag(s.chkOgrtBasladiAnons)), text(flag(s.chkDersBittiAnons)) }
+            + profile.values(),
         &ok);
     return ok;
 }

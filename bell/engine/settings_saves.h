@@ -8,10 +8,10 @@ namespace tanvolet {
 
 class Database;
 
-// The sound-and-level settings of one profile, written to its row of TABLEAYARLAR with the music positions.
+// The sound-and-level settings of one profile (or of the rows of no profile), written to its row of TABLEAYARLAR with the music positions.
 // False when the statement failed (the row is then unchanged).
-bool saveProfileSettings(
-    Database& db, const QString& profile, const BellSettings& settings, int araSonCalan, int dersSonCalan);
+bool saveProfileSettings(Database& db, const ProfileCondition& profile, const BellSettings& settings,
+    int araSonCalan, int dersSonCalan);
 
 // The constants shared by every profile (amplifier, resident presence, automatic operation, colours), written
 // to every row of TABLEAYARLAR.

@@ -337,7 +337,11 @@ void frmListe::onAyarKaydet()
     // An edited profile keeps its own music positions; today's move on with the music.
     const int breakSong = m_state.DuzenAyarModu ? model.AraSonCalan : m_state.AraSonCalan;
     const int lessonSong = m_state.DuzenAyarModu ? model.DersSonCalan : m_state.DersSonCalan;
-    if (!saveProfileSettings(m_services.db, profile, shown, breakSong, lessonSong)) {
+    // With no profile in force the rows of no profile are the ones shown and saved.
+    const ProfileCondition rows = m_state.DuzenAyarlanan.isEmpty()
+        ? m_state.DuzenKullanilanSQLicin
+        : ProfileCondition::named(m_state.DuzenAyarlanan);
+    if (!saveProfileSettings(m_services.db, rows, shown, breakSong, lessonSong)) {
         m_services.log.write(
             QStringLiteral("settings of '%1' not saved: %2").arg(profile, m_services.db.lastError()));
         m_services.messages.Mesaj(QStringLiteral("Ayarlar kaydedilemedi."), 16, QStringLiteral("Hata"));

@@ -502,3 +502,18 @@ TEST(MasterVolume, ADragAsksTheMixerOnceWhenTheSliderIsLetGo)
     slider->setSliderDown(false);
     EXPECT_EQ(f.master.written, QList<int> { 10 });
 }
+
+TEST(AyarlarKaydet, WithNoProfileInForceWritesTheRowsOfNoProfile)
+{
+    // The only profile ended long ago; the settings row belongs to no profile (its owner is Null).
+    WindowFixture f(true, [](WindowFixture& w) {
+        w.db.run("INSERT INTO TABLEDUZEN VALUES ('Eski', '01.01.2020', '31.01.2020', '-')");
+        w.db.run("UPDATE TABLEAYARLAR SET DUZEN = NULL");
+    });
+    ASSERT_EQ(f.window->schedule().DuzenSimdiki, "");
+    f.child<QSlider>("SesOgrn")->setValue(2);
+    f.click("cmdAyarKaydet");
+    EXPECT_EQ(queryRows(f.folder.databasePath(), "SELECT OGRNSEVIYE FROM TABLEAYARLAR WHERE DUZEN IS NULL"),
+        QStringList { "2" });
+    EXPECT_EQ(f.messages.shown.last().text, "Ayarlar Kaydedildi.");
+}

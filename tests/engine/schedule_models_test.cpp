@@ -124,7 +124,7 @@ TEST(BellSettings, LoadsTheRowByTheConversionRules)
     EXPECT_EQ(s.cmbOgrnCalSuresi, 0);
     EXPECT_EQ(s.cmbOgretmenCalSuresi, 15);
     EXPECT_EQ(s.cmbCikisCalSuresi, 0);
-    EXPECT_EQ(s.cmbOgrnCalSuresiAnons, 5);
+    EXPECT_EQ(s.cmbOgrnCalSuresiAnons, 0); // not a number: the list's first entry
     EXPECT_EQ(s.txtDersBasladi, "/var/zil.wav");
     EXPECT_EQ(s.txtOgrtBasladi, "");
     EXPECT_EQ(s.txtSimdi, "/var/marş.mp3");
