@@ -148,7 +148,8 @@ void AyarlarPage::setPath(QLineEdit* box, QPushButton* picker, const QString& pa
     if (box->text() != path)
         box->setText(path);
     box->setToolTip(path);
-    box->setCursorPosition(0);
+    // The end of the path is in view: the file name tells the bells apart.
+    box->setCursorPosition(int(path.size()));
     picker->setText(path.isEmpty() ? kSec : kDegistir);
     picker->setToolTip(path);
 }
