@@ -16,6 +16,7 @@
 #include "bell/engine/day_timetable.h"
 #include "bell/engine/live_levels.h"
 #include "bell/engine/settings_saves.h"
+#include "bell/engine/timetable_edits.h"
 #include "bell/startup/main_loader.h"
 #include "bell/startup/program_icon.h"
 #include "bell/store/database.h"
@@ -80,6 +81,7 @@ constexpr int kWorkListWidth = 3855;
 constexpr int kPageTop = 900;
 constexpr int kWideScreenTwips = 14000;
 
+const char* const kTimesOutOfOrder = "Hatalı Saatler Kırmızı İle Gösterilmiştir, Lütfen Düzeltiniz !";
 const char* const kExitQuestion = "Programı kapatırsanız ziller ve müzikler çalmayacaktır.\n"
                                   "Programı kapatmak istediğinize emin misiniz?";
 constexpr int kExitStyle = 308;
@@ -285,6 +287,10 @@ void frmListe::connectPages()
             m_services.log.write(QStringLiteral("master volume: no mixer answered"));
     });
     connect(m_sabitler, &SabitlerPage::saveRequested, this, &frmListe::onSabitleriKaydet);
+    connect(m_dersSaatleri, &DersSaatleriPage::dayChosen, this, &frmListe::cmdGun_Click);
+    connect(m_dersSaatleri, &DersSaatleriPage::checkRequested, this, &frmListe::onSaatleriKontrolEt);
+    connect(m_dersSaatleri, &DersSaatleriPage::saveRequested, this, &frmListe::onKaydetSaat);
+    connect(m_dersSaatleri, &DersSaatleriPage::copyRequested, this, &frmListe::onSaatleriEsitle);
     connect(m_ozelGunler, &OzelGunlerPage::reloadRequested, this, [this] {
         m_state.DuzenAyarModu = false;
         DuzenIleYukle(QString());
@@ -319,14 +325,104 @@ void frmListe::rebuildAfterSave()
     m_amplifier->stopLinkProblemTimer();
     m_engine->TimerZilSuresi().stop();
     BugunSaatCagir();
-    if (!m_state.DuzenAyarModu) {
-        m_state.workList = buildWorkList(m_state.models, m_services.clock.now().date(),
-            [](const QString& path) { return QFileInfo::exists(path); });
-        m_services.log.write(
-            QStringLiteral("work list rebuilt after a save: %1 items").arg(m_state.workList.size()));
-        showWorkListItems();
-    }
+    if (!m_state.DuzenAyarModu)
+        rebuildWorkList();
     m_engine->DurumKontrol();
+}
+
+void frmListe::rebuildWorkList()
+{
+    m_state.workList = buildWorkList(m_state.models, m_services.clock.now().date(),
+        [](const QString& path) { return QFileInfo::exists(path); });
+    m_services.log.write(
+        QStringLiteral("work list rebuilt after a save: %1 items").arg(m_state.workList.size()));
+    showWorkListItems();
+}
+
+int frmListe::todayIndex() const
+{
+    return m_services.clock.now().date().dayOfWeek() - 1;
+}
+
+void frmListe::cmdGun_Click(int index)
+{
+    if (index < 0 || index > 6)
+        return;
+    DayTimetable& day = m_state.shownModels().day;
+    if (!loadDayForButton(
+            m_services.db, m_state.workingProfile(), m_state.DuzenKullanilanSQLicin, index, day))
+        m_services.log.write(
+            QStringLiteral("weekday %1 not loaded: %2").arg(index).arg(m_services.db.lastError()));
+    m_shownDay = index;
+    m_dersSaatleri->setDay(day, index);
+    m_dersSaatleri->showGrid();
+}
+
+bool frmListe::timesInOrder()
+{
+    DayTimetable& day = m_state.shownModels().day;
+    day = m_dersSaatleri->dayShown(day);
+    const QList<TimeCell> marked = cellsOutOfOrder(day);
+    m_dersSaatleri->markOutOfOrder(marked);
+    return marked.isEmpty();
+}
+
+void frmListe::onSaatleriKontrolEt()
+{
+    if (timesInOrder())
+        m_services.messages.Mesaj(QStringLiteral("Saatler Düzgün"), 64, QStringLiteral("UYARI"));
+    else
+        m_services.messages.Mesaj(QString::fromUtf8(kTimesOutOfOrder), 16, QStringLiteral("UYARI"));
+}
+
+void frmListe::onKaydetSaat()
+{
+    saveTimetable(false);
+}
+
+void frmListe::onSaatleriEsitle()
+{
+    saveTimetable(true);
+}
+
+void frmListe::saveTimetable(bool toGroup)
+{
+    if (m_shownDay < 0)
+        return;
+    if (!timesInOrder()) {
+        m_services.messages.Mesaj(QString::fromUtf8(kTimesOutOfOrder), 16, QStringLiteral("UYARI"));
+        return;
+    }
+    const QString profile = m_state.workingProfile();
+    const DayTimetable& day = m_state.shownModels().day;
+    const bool saved = toGroup ? copyDayToGroup(m_services.db, profile, m_shownDay, day)
+                               : saveDay(m_services.db, profile, m_shownDay, day);
+    if (!saved) {
+        m_services.log.write(
+            QStringLiteral("timetable of '%1' not saved: %2").arg(profile, m_services.db.lastError()));
+        m_services.messages.Mesaj(QStringLiteral("Ders saatleri kaydedilemedi."), 16, QStringLiteral("Hata"));
+        return;
+    }
+    m_services.log.write(
+        QStringLiteral("timetable of '%1' saved: %2%3")
+            .arg(profile, GunAdi(m_shownDay + 1), toGroup ? QStringLiteral(" and its group") : QString()));
+    const bool todayAffected
+        = toGroup ? dayGroup(m_shownDay).contains(todayIndex()) : m_shownDay == todayIndex();
+    BugunuYenile(todayAffected);
+    m_services.messages.Mesaj(QStringLiteral("Ayarlar Kaydedildi."), 64, QStringLiteral("Kayıt Tamamlandı"));
+}
+
+void frmListe::BugunuYenile(bool todayAffected)
+{
+    const int edited = m_shownDay;
+    if (todayAffected && !m_state.DuzenAyarModu) {
+        cmdGun_Click(todayIndex());
+        m_engine->TimerZilSuresi().stop();
+        m_amplifier->stopLinkProblemTimer();
+        rebuildWorkList();
+        m_engine->DurumKontrol();
+    }
+    cmdGun_Click(edited);
 }
 
 void frmListe::onAyarKaydet()
@@ -498,6 +594,9 @@ void frmListe::refreshFromState()
         m_services.masterVolume ? m_services.masterVolume->level() : std::optional<int>());
     m_dersSaatleri->markToday(m_services.clock.now().date().dayOfWeek() - 1);
     m_ozelGunler->showProfiles(m_services.clock.now().date());
+    // A grid that shows a day shows it as stored now (the load put today's into the model).
+    if (m_dersSaatleri->gridShown() && m_shownDay >= 0)
+        cmdGun_Click(m_shownDay);
 }
 
 void frmListe::setUpResidentPresence()
@@ -551,6 +650,9 @@ void frmListe::BugunSaatCagir()
             m_services.db, m_state.workingProfile(), m_state.DuzenKullanilanSQLicin, today - 1, day))
         m_services.log.write(
             QStringLiteral("today's timetable not loaded: %1").arg(m_services.db.lastError()));
+    // The grid shows today again, in place of the other day and its unsaved edits.
+    m_shownDay = today - 1;
+    m_dersSaatleri->setDay(day, m_shownDay);
 }
 
 void frmListe::onGizle()

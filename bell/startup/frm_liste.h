@@ -124,6 +124,14 @@ public:
     void onAyarKaydet();
     // "Sabitleri Kaydet": the constants of every profile.
     void onSabitleriKaydet();
+    // A day button: that weekday of the working profile into the timetable grid.
+    void cmdGun_Click(int index);
+    void onSaatleriKontrolEt();
+    void onKaydetSaat();
+    void onSaatleriEsitle();
+    // After a timetable save: today's work list again when today was written (not while a profile is edited),
+    // then the edited day again in the grid.
+    void BugunuYenile(bool todayAffected);
 
     bool trayAvailable() const { return m_trayAvailable; }
     QSystemTrayIcon* trayIcon() const { return m_tray; }
@@ -156,6 +164,11 @@ private:
     // After a save: the player stops, the link-problem and hold timers stop, today's work list is built again
     // (not while a profile is edited) and the schedule is put in step.
     void rebuildAfterSave();
+    void rebuildWorkList();
+    int todayIndex() const;
+    // The times of the grid into the model, then the order check with its red marks.
+    bool timesInOrder();
+    void saveTimetable(bool toGroup);
     // The profile in force today (the one shown, unless another is being edited).
     QString profileInForceToday() const;
 
@@ -177,6 +190,7 @@ private:
     bool m_unloading = false;
     bool m_loadedOnce = false;
     bool m_workListUnfolded = false;
+    int m_shownDay = -1; // weekday in the timetable grid, Monday 0
 
     QTabWidget* SSTab1 = nullptr;
     QWidget* PictureMenu = nullptr;

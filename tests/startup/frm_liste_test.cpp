@@ -112,10 +112,12 @@ TEST(frmListe, PageMenuSwitchesPagesAndTimetablePageAlwaysStartsWithTheDayButton
         EXPECT_TRUE(button->isChecked());
     }
 
+    // A day chosen puts its grid in place of the day buttons; the page menu brings the buttons back.
     auto* frame = f.child<QWidget>("Frame2");
-    frame->show();
-    for (int i = 0; i < 7; ++i)
-        f.child<QPushButton>(QString("cmdGun_%1").arg(i))->hide();
+    QTest::mouseClick(f.child<QPushButton>("cmdMenu_2"), Qt::LeftButton);
+    QTest::mouseClick(f.child<QPushButton>("cmdGun_2"), Qt::LeftButton);
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_FALSE(f.child<QPushButton>("cmdGun_2")->isVisible());
     QTest::mouseClick(f.child<QPushButton>("cmdMenu_2"), Qt::LeftButton);
     EXPECT_FALSE(frame->isVisible());
     for (int i = 0; i < 7; ++i)

@@ -1,0 +1,215 @@
+#include "bell/engine/timetable_edits.h"
+#include "tests/support/printers.h"
+#include "tests/support/window_fixture.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFocusEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest/QTest>
+#include <gtest/gtest.h>
+
+using namespace tanvolet;
+using namespace tanvolet::test;
+
+namespace {
+
+const QColor kRed(255, 0, 0);
+const QColor kGreen(0, 255, 0);
+const QColor kWhite(255, 255, 255);
+
+// The window with the timetable page open on a weekday (the fixture's today is a Wednesday, index 2).
+struct TimetableWindow : WindowFixture
+{
+    explicit TimetableWindow(int day = 2, const std::function<void(WindowFixture&)>& prepare = {})
+        : WindowFixture(true, prepare)
+    {
+        window->SayfaAc(frmListe::DersSaatleri);
+        click(QString("cmdGun_%1").arg(day));
+    }
+    QLineEdit* cell(const char* kind, int row) const
+    {
+        return child<QLineEdit>(QString("%1_%2").arg(kind).arg(row));
+    }
+    // Types into a cell as a person does: the cell takes the focus, the keys go in, the focus leaves.
+    void type(const char* kind, int row, const QString& keys) const
+    {
+        QLineEdit* edit = cell(kind, row);
+        QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+        QApplication::sendEvent(edit, &in);
+        edit->selectAll();
+        QTest::keyClicks(edit, keys);
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(edit, &out);
+    }
+    QColor colour(const char* kind, int row) const
+    {
+        return cell(kind, row)->palette().color(QPalette::Base);
+    }
+    QStringList dayRow(const QString& table, const QString& columns) const
+    {
+        return queryRows(folder.databasePath(),
+            QString("SELECT %1 FROM %2 WHERE DUZEN = 'Ana Düzen'").arg(columns, table));
+    }
+    // A real mouse release on the save button (the keyboard does not save).
+    void saveWithTheMouse() const { QTest::mouseClick(child<QPushButton>("cmdKaydetSaat"), Qt::LeftButton); }
+};
+
+} // namespace
+
+TEST(TimetableGrid, TypedTimesAreCleanedWhenTheCellIsLeft)
+{
+    TimetableWindow f;
+    const struct
+    {
+        const char* keys;
+        const char* shown;
+    } cases[] = {
+        { "0840", "08:40" }, // four digits fill a cell
+        { "83", "__:__" }, // a time typed in part is dropped, never completed
+        { "2500", "__:__" },
+        { "0775", "__:__" },
+        { "2359", "23:59" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys);
+        f.type("Basla", 4, c.keys);
+        EXPECT_EQ(f.cell("Basla", 4)->displayText(), c.shown);
+    }
+}
+
+TEST(TimetableGrid, TheCheckMarksEachTimeNotLaterThanTheOneBeforeIt)
+{
+    TimetableWindow f;
+    f.type("Ogrn", 0, "0830");
+    f.type("Basla", 0, "0830"); // the same minute as the student bell
+    f.type("Ogrn", 1, "0840");
+    f.type("Bitir", 1, "0835"); // compared with 08:40, the nearest set time before it
+    f.type("Bitir", 23, "0700"); // the power-off time is never checked
+    f.click("cmdSaatleriKontrolEt");
+    EXPECT_EQ(f.messages.shown.last().text, "Hatalı Saatler Kırmızı İle Gösterilmiştir, Lütfen Düzeltiniz !");
+    EXPECT_EQ(f.messages.shown.last().style, 16);
+    EXPECT_EQ(f.colour("Basla", 0), kRed);
+    EXPECT_EQ(f.colour("Bitir", 1), kRed);
+    EXPECT_EQ(f.colour("Ogrn", 0), kWhite);
+    EXPECT_EQ(f.colour("Ogrn", 1), kWhite);
+    EXPECT_EQ(f.colour("Bitir", 23), kWhite);
+
+    f.type("Basla", 0, "0835");
+    f.type("Bitir", 1, "0920");
+    f.click("cmdSaatleriKontrolEt");
+    EXPECT_EQ(f.messages.shown.last().text, "Saatler Düzgün");
+    EXPECT_EQ(f.messages.shown.last().style, 64);
+    EXPECT_EQ(f.colour("Basla", 0), kWhite);
+}
+
+TEST(TimetableGrid, SavingAnotherWeekdayWritesItsTableOnlyAndKeepsTodaysWorkList)
+{
+    TimetableWindow f(0); // Monday, while today is Wednesday
+    const WorkList today = f.window->schedule().workList;
+    const QStringList wednesday = f.dayRow("TABLESAATCRS", "*");
+    f.child<QCheckBox>("OgrnChk_0")->setChecked(true);
+    f.type("Ogrn", 0, "0830");
+    f.child<QCheckBox>("BaslaChk_0")->setChecked(true);
+    f.type("Basla", 0, "0840");
+    f.child<QCheckBox>("BittiChk_23")->setChecked(true);
+    f.type("Bitir", 23, "1730");
+
+    // The keyboard does not save; a mouse release does.
+    f.child<QPushButton>("cmdKaydetSaat")->setFocus();
+    QTest::keyClick(f.child<QPushButton>("cmdKaydetSaat"), Qt::Key_Space);
+    EXPECT_EQ(f.dayRow("TABLESAATPZT", "OGRN1"), QStringList { "__:__" });
+    f.saveWithTheMouse();
+
+    EXPECT_EQ(
+        f.dayRow("TABLESAATPZT", "OGRN1, BASLA1, BITIR24, substr(SAATCHECK, 1, 4), substr(SAATCHECK, 93, 4)"),
+        QStringList { "08:30|08:40|17:30|1100|0010" });
+    EXPECT_EQ(f.dayRow("TABLESAATCRS", "*"), wednesday);
+    EXPECT_EQ(f.window->schedule().workList, today);
+    EXPECT_EQ(f.messages.shown.last().text, "Ayarlar Kaydedildi.");
+    // The grid shows Monday again, read back from the database.
+    EXPECT_EQ(f.cell("Basla", 0)->displayText(), "08:40");
+    EXPECT_EQ(f.child<QLabel>("lblGun")->text(), "Pazartesi");
+}
+
+TEST(TimetableGrid, SavingTodayBuildsTheWorkListAgain)
+{
+    TimetableWindow f(2, [](WindowFixture& w) {
+        ASSERT_TRUE(execSql(w.folder.databasePath(),
+            "UPDATE TABLEAYARLAR SET OGRTBASLADI = 1, OGRTBASLADIPATH = '" + w.soundFile("öğretmen.wav")
+                + "'"));
+    }); // Wednesday, today
+    f.child<QCheckBox>("BaslaChk_0")->setChecked(true);
+    f.type("Basla", 0, "2300");
+    f.saveWithTheMouse();
+    const WorkList& list = f.window->schedule().workList;
+    ASSERT_EQ(list.size(), 2);
+    EXPECT_EQ(list[1].Saat, "23:00");
+    EXPECT_EQ(list[1].Is2, "Öğretmen Zili");
+}
+
+TEST(TimetableGrid, AWeekendCopyWritesBothWeekendDaysWithTheirSpecialBellsAndNothingElse)
+{
+    TimetableWindow f(5); // Saturday
+    const QStringList weekday = f.dayRow("TABLESAATPZT", "*");
+    const QString tag = "1|/ses/özel.wav|7|3|0||7|0";
+    ASSERT_TRUE(execSql(f.folder.databasePath(),
+        "UPDATE TABLEOZELZIL SET OGRETMEN = '" + tag + "' WHERE GUN = 'CTESI' AND DERS = '2'"));
+    f.click("cmdGun_5"); // read again, now with its special bell
+    EXPECT_EQ(f.colour("Basla", 1), kGreen);
+    EXPECT_EQ(
+        f.child<QPushButton>("cmdSaatleriEsitle")->text(), "Hafta Sonu Tüm Saatleri Bugün İle Aynı Yap");
+    f.type("Basla", 1, "1000");
+    f.click("cmdSaatleriEsitle");
+    EXPECT_EQ(f.dayRow("TABLESAATPAZAR", "BASLA2"), QStringList { "10:00" });
+    EXPECT_EQ(queryRows(f.folder.databasePath(),
+                  "SELECT GUN, OGRETMEN FROM TABLEOZELZIL WHERE DERS = '2' AND GUN IN ('CTESI', 'PAZAR') "
+                  "ORDER BY GUN"),
+        QStringList({ "CTESI|" + tag, "PAZAR|" + tag }));
+    EXPECT_EQ(f.dayRow("TABLESAATPZT", "*"), weekday);
+    EXPECT_EQ(f.messages.shown.last().text, "Ayarlar Kaydedildi.");
+}
+
+TEST(TimetableGrid, ACopyThatFailsMidwayWritesNothingAndSaysSo)
+{
+    TimetableWindow f(1); // Tuesday
+    // Friday, the last weekday written, refuses the update.
+    queryRows(f.folder.databasePath(),
+        "CREATE TRIGGER fail BEFORE UPDATE ON TABLESAATCUMA BEGIN SELECT RAISE(ABORT, 'disk dolu'); END");
+    const QString withTrigger = dumpDatabase(f.folder.databasePath());
+    f.type("Ogrn", 0, "0830");
+    f.click("cmdSaatleriEsitle");
+    EXPECT_EQ(dumpDatabase(f.folder.databasePath()), withTrigger);
+    EXPECT_TRUE(f.log.contains("disk dolu"));
+    EXPECT_EQ(f.messages.shown.last().text, "Ders saatleri kaydedilemedi.");
+    EXPECT_EQ(f.messages.shown.last().style, 16);
+}
+
+TEST(TimetableGrid, CellsAreNamedForScreenReadersAndTheKeyboardGoesThroughTheDayInOrder)
+{
+    TimetableWindow f;
+    const struct
+    {
+        const char* object;
+        const char* name;
+    } cases[] = {
+        { "Ogrn_0", "1.Ders Öğrenci Saati" },
+        { "Basla_12", "13.Ders Öğretmen Saati" },
+        { "Bitir_22", "23.Ders Çıkış Saati" },
+        { "OgrnChk_2", "3.Ders Öğrenci Zili" },
+        { "BittiChk_0", "1.Ders Çıkış Zili" },
+        { "TeneffusChk_4", "5.Ders Ara Müziği" },
+        { "Bitir_23", "Bilgisayarı Kapatma Saati" },
+        { "BittiChk_23", "Bilgisayarı Kapat" },
+        { "ImgBasla_6", "7.Ders Öğretmen Özel Zil" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(f.child<QWidget>(c.object)->accessibleName(), QString::fromUtf8(c.name)) << c.object;
+    EXPECT_FALSE(f.child<QWidget>("Ogrn_23")->isVisibleTo(f.window.get()));
+    EXPECT_FALSE(f.child<QWidget>("ImgBitir_23")->isVisibleTo(f.window.get()));
+    EXPECT_EQ(f.cell("Ogrn", 0)->nextInFocusChain(), f.cell("Basla", 0));
+    EXPECT_EQ(f.cell("Bitir", 0)->nextInFocusChain(), f.cell("Ogrn", 1));
+    EXPECT_EQ(f.cell("Bitir", 11)->nextInFocusChain(), f.cell("Ogrn", 12));
+}
