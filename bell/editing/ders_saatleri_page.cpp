@@ -84,6 +84,9 @@ void DersSaatleriPage::buildRows()
         const bool powerOff = i == kPowerOffRow;
         row.caption = new QLabel(powerOff ? QStringLiteral("! Bu Saatte Bilgisayarı Kapat !") : lesson);
         grid->addWidget(row.caption, line, 0, 1, powerOff ? 7 : 1, powerOff ? Qt::AlignRight : Qt::AlignLeft);
+        if (!powerOff)
+            row.caption->setMinimumWidth(
+                row.caption->fontMetrics().horizontalAdvance(QStringLiteral("23.Ders")) + 2);
         for (int k = 0; k < 3; ++k) {
             auto* box = new QCheckBox;
             box->setObjectName(QStringLiteral("%1_%2").arg(QLatin1String(kBoxNames[k])).arg(i));
@@ -98,10 +101,12 @@ void DersSaatleriPage::buildRows()
             note->setObjectName(QStringLiteral("%1_%2").arg(QLatin1String(kNoteNames[k])).arg(i));
             note->setText(QStringLiteral("♪"));
             note->setAutoRaise(true);
+            note->setFixedWidth(note->fontMetrics().horizontalAdvance(QStringLiteral("♪")) + 8);
             const QString word = QString::fromUtf8(kKindWords[k]);
-            if (powerOff) {
+            if (powerOff && k == 2) {
                 time->setAccessibleName(QStringLiteral("Bilgisayarı Kapatma Saati"));
                 box->setAccessibleName(QStringLiteral("Bilgisayarı Kapat"));
+                note->setAccessibleName(QStringLiteral("%1 %2 Özel Zil").arg(lesson, word));
             } else {
                 time->setAccessibleName(QStringLiteral("%1 %2 Saati").arg(lesson, word));
                 box->setAccessibleName(QStringLiteral("%1 %2 Zili").arg(lesson, word));

@@ -236,6 +236,40 @@ TEST(Program, SettingsSavedInTheWindowShowInTheWorkListAndTheRehearsedDay)
         << rehearsal.out.toStdString();
 }
 
+// A Monday typed into the timetable page of the running program (a mistyped time among the cells) and saved
+// with the mouse: the work list that a start on a Monday builds has its bells and the power-off minute.
+TEST(Program, ADayTypedIntoTheTimetableGridIsTheWorkListOfThatWeekday)
+{
+    QTemporaryDir home;
+    const QString data = home.filePath("data");
+    ASSERT_EQ(runToEnd({ "--data-dir", data, "--create-database" }, home.path()).exitCode, 0);
+    const QString steps = QString::fromUtf8(R"([["show"], ["press", "Ders Saatleri"], ["press", "Pazartesi"],
+        ["tick", "1.Ders Öğrenci Zili", true], ["text", "1.Ders Öğrenci Saati", "08:30"],
+        ["tick", "1.Ders Öğretmen Zili", true], ["text", "1.Ders Öğretmen Saati", "08:40"],
+        ["tick", "1.Ders Çıkış Zili", true], ["text", "1.Ders Çıkış Saati", "09:20"],
+        ["tick", "2.Ders Öğretmen Zili", true], ["text", "2.Ders Öğretmen Saati", "25:00"],
+        ["tick", "Bilgisayarı Kapat", true], ["text", "Bilgisayarı Kapatma Saati", "17:30"],
+        ["click", "Bugünün Saatlerini Kaydet"], ["dialog", "Ayarlar Kaydedildi.", "Tamam"]])");
+    QProcess driver;
+    QProcessEnvironment driven = programEnvironment(home.path());
+    if (driven.contains("ASAN_OPTIONS"))
+        driven.insert("ASAN_OPTIONS", driven.value("ASAN_OPTIONS") + ":intercept_strndup=0");
+    driver.setProcessEnvironment(driven);
+    driver.start(
+        "dbus-run-session", { "--", "/usr/bin/python3", WINDOW_DRIVER, TANVOLET_BINARY, data, steps });
+    ASSERT_TRUE(driver.waitForFinished(120000));
+    ASSERT_EQ(driver.exitCode(), 0) << driver.readAllStandardError().toStdString();
+
+    const ProgramRun printed
+        = runToEnd({ "--data-dir", data, "--print-worklist", "--date", "2026-12-14" }, home.path());
+    EXPECT_EQ(printed.out,
+        "1\t\t\tPazartesi\t\n"
+        "2\t08:30\t\tÖğrenci Zili\t\n"
+        "3\t08:40\t\tÖğretmen Zili\t\n"
+        "4\t09:20\t\tÇıkış Zili\t\n"
+        "5\t17:30\t\tBilg.Kapat\t\n");
+}
+
 // The whole program in real time: a bell due in the next minute with the automatic amplifier on COM1, which
 // is a pseudo-terminal with a board emulator on its other end.
 TEST(Program, RingsADueBellBetweenAmplifierOnAndOff)

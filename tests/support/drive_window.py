@@ -8,6 +8,9 @@ steps and ends the program. Steps (lists):
   ["value", NAME, NUMBER]     set the slider NAME to NUMBER
   ["dialog", TEXT, BUTTON]    wait for a window that shows TEXT and press its button BUTTON
   ["file", PATH]              wait for the file dialog, type PATH into its name box and open it
+  ["text", NAME, TEXT]        put TEXT into the text field NAME
+  ["tick", NAME, BOOL]        set the check box NAME ticked or not
+  ["click", NAME]             a real mouse click in the middle of the control NAME (the window must be shown)
   ["show"]                    map the main window (it starts minimised where there is no tray area)
   ["shot", PNG]               write a picture of the main window to PNG
 The screen is 1024x768 unless DRIVE_SCREEN says otherwise (for example 1920x1080).
@@ -107,7 +110,7 @@ def window_of(node):
 
 
 def main_window():
-    found = subprocess.run(["xdotool", "search", "--name", "^TANVOLET"], capture_output=True, text=True)
+    found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^TANVOLET"], capture_output=True, text=True)
     ids = found.stdout.split()
     if not ids:
         fail("no main window")
@@ -135,6 +138,16 @@ def run(steps, app):
             button = find(dialog, lambda n: n.getRoleName() == "push button" and n.name in ("Aç", "Open", "&Aç")
                           and n.getState().contains(pyatspi.STATE_ENABLED), "open button")
             press(button)
+        elif kind == "text":
+            named(app, step[1]).queryEditableText().setTextContents(step[2])
+        elif kind == "tick":
+            box = named(app, step[1])
+            if box.getState().contains(pyatspi.STATE_CHECKED) != bool(step[2]):
+                press(box)
+        elif kind == "click":
+            extents = named(app, step[1]).queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+            x, y = extents.x + extents.width // 2, extents.y + extents.height // 2
+            subprocess.run(["xdotool", "mousemove", "--sync", str(x), str(y), "click", "1"], check=True)
         elif kind == "show":
             subprocess.run(["xdotool", "windowmap", "--sync", main_window()], check=True)
         elif kind == "shot":
