@@ -8,6 +8,7 @@
 #include "bell/audio/player_control.h"
 #include "bell/editing/ayarlar_page.h"
 #include "bell/editing/ders_saatleri_page.h"
+#include "bell/editing/frm_ozel_zil.h"
 #include "bell/editing/hakkinda_page.h"
 #include "bell/editing/ozel_gunler_page.h"
 #include "bell/editing/sabitler_page.h"
@@ -16,7 +17,9 @@
 #include "bell/engine/day_timetable.h"
 #include "bell/engine/live_levels.h"
 #include "bell/engine/settings_saves.h"
+#include "bell/engine/special_bells.h"
 #include "bell/engine/timetable_edits.h"
+#include "bell/store/schema.h"
 #include "bell/startup/main_loader.h"
 #include "bell/startup/program_icon.h"
 #include "bell/store/database.h"
@@ -39,6 +42,7 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
@@ -291,6 +295,7 @@ void frmListe::connectPages()
     connect(m_dersSaatleri, &DersSaatleriPage::checkRequested, this, &frmListe::onSaatleriKontrolEt);
     connect(m_dersSaatleri, &DersSaatleriPage::saveRequested, this, &frmListe::onKaydetSaat);
     connect(m_dersSaatleri, &DersSaatleriPage::copyRequested, this, &frmListe::onSaatleriEsitle);
+    connect(m_dersSaatleri, &DersSaatleriPage::specialBellRequested, this, &frmListe::openSpecialBell);
     connect(m_ozelGunler, &OzelGunlerPage::reloadRequested, this, [this] {
         m_state.DuzenAyarModu = false;
         DuzenIleYukle(QString());
@@ -410,6 +415,93 @@ void frmListe::saveTimetable(bool toGroup)
         = toGroup ? dayGroup(m_shownDay).contains(todayIndex()) : m_shownDay == todayIndex();
     BugunuYenile(todayAffected);
     m_services.messages.Mesaj(QStringLiteral("Ayarlar Kaydedildi."), 64, QStringLiteral("Kayıt Tamamlandı"));
+}
+
+frmOzelZil& frmListe::specialBellWindow()
+{
+    if (m_ozelZil)
+        return *m_ozelZil;
+    m_ozelZil = new frmOzelZil(*m_picker, m_services.messages, m_services.log, this);
+    m_ozelZil->setWindowFlag(Qt::Window);
+    m_appearance->follow(m_ozelZil);
+    connect(m_ozelZil, &frmOzelZil::playRequested, this,
+        [this](int level, const QString& duration, const QString& path) { m_engine->SimdiCal(level, duration, path); });
+    connect(m_ozelZil, &frmOzelZil::stopRequested, m_engine.get(), &BellEngine::cmdDurdurMediaPlayer);
+    connect(m_ozelZil, &frmOzelZil::levelMoved, m_playerControl.get(), &PlayerControl::SesSeviye);
+    connect(m_ozelZil, &frmOzelZil::saveRequested, this, &frmListe::saveSpecialBellOfCell);
+    connect(m_ozelZil, &frmOzelZil::resetRequested, this, &frmListe::resetSpecialBellsOf);
+    return *m_ozelZil;
+}
+
+void frmListe::openSpecialBell(const TimeCell& cell)
+{
+    // The power-off minute has no special bell.
+    if (cell.row < 0 || cell.row >= kSlotCount - 1)
+        return;
+    const DaySlot& slot = m_state.shownModels().day.rows[static_cast<size_t>(cell.row)];
+    const QString tag = cell.kind == TimeCell::Student ? slot.OgrnTag : cell.kind == TimeCell::Teacher ? slot.BaslaTag : slot.BitirTag;
+    frmOzelZil& window = specialBellWindow();
+    window.openFor(cell.row + 1, static_cast<BellCell>(cell.kind), m_dersSaatleri->timeCell(cell)->displayText(), tag);
+}
+
+void frmListe::afterSpecialBellChange(bool todayWritten)
+{
+    if (todayWritten && !m_state.DuzenAyarModu) {
+        rebuildWorkList();
+        m_engine->DurumKontrol();
+    }
+}
+
+void frmListe::saveSpecialBellOfCell(int row, BellCell kind, const QString& tag, bool enabled)
+{
+    if (m_shownDay < 0 || row < 1 || row >= kSlotCount)
+        return;
+    const QString profile = m_state.workingProfile();
+    // The grid keeps a disabled tag (its files and levels); the database holds a special bell only.
+    if (!saveSpecialBell(m_services.db, profile, dayCodes()[m_shownDay], row, kind, enabled ? tag : QString())) {
+        m_services.log.write(QStringLiteral("special bell not saved: %1").arg(m_services.db.lastError()));
+        m_services.messages.Mesaj(QStringLiteral("Özel zil ayarı kaydedilemedi."), 16, QStringLiteral("Hata"));
+        m_ozelZil->saved(false);
+        return;
+    }
+    DaySlot& slot = m_state.shownModels().day.rows[static_cast<size_t>(row - 1)];
+    (kind == BellCell::Student ? slot.OgrnTag : kind == BellCell::Teacher ? slot.BaslaTag : slot.BitirTag) = tag;
+    m_dersSaatleri->setCellTag({ row - 1, static_cast<TimeCell::Kind>(kind) }, tag);
+    m_services.log.write(QStringLiteral("special bell of %1 row %2 saved").arg(GunAdi(m_shownDay + 1)).arg(row));
+    afterSpecialBellChange(m_shownDay == todayIndex());
+    m_ozelZil->saved(true);
+    m_services.messages.Mesaj(QStringLiteral("Özel zil ayarı kaydedilmiştir"), 64, QStringLiteral("Kayıt Başarılı"));
+}
+
+void frmListe::resetSpecialBellsOf(frmOzelZil::Reset scope)
+{
+    if (m_shownDay < 0)
+        return;
+    const QList<int> days = scope == frmOzelZil::Reset::Day ? QList<int> { m_shownDay }
+        : scope == frmOzelZil::Reset::Weekdays                  ? dayGroup(0)
+                                                                : dayGroup(5);
+    QStringList codes;
+    for (int day : days)
+        codes << dayCodes()[day];
+    if (!resetSpecialBells(m_services.db, m_state.workingProfile(), codes)) {
+        m_services.log.write(QStringLiteral("special bells not reset: %1").arg(m_services.db.lastError()));
+        m_services.messages.Mesaj(QStringLiteral("Özel zil ayarları silinemedi."), 16, QStringLiteral("Hata"));
+        return;
+    }
+    m_services.log.write(QStringLiteral("special bells reset: %1").arg(codes.join(u',')));
+    // The grid follows when it shows a day that was reset; the weekend reset leaves its bells disabled there.
+    if (days.contains(m_shownDay)) {
+        DayTimetable& day = m_state.shownModels().day;
+        clearSpecialBellTags(day, scope == frmOzelZil::Reset::Weekend);
+        for (int row = 0; row < kSlotCount; ++row) {
+            const DaySlot& slot = day.rows[static_cast<size_t>(row)];
+            m_dersSaatleri->setCellTag({ row, TimeCell::Student }, slot.OgrnTag);
+            m_dersSaatleri->setCellTag({ row, TimeCell::Teacher }, slot.BaslaTag);
+            m_dersSaatleri->setCellTag({ row, TimeCell::Exit }, slot.BitirTag);
+        }
+        afterSpecialBellChange(m_shownDay == todayIndex());
+    }
+    m_services.messages.Mesaj(QStringLiteral("Özel Zil Ayarları Kaydedildi."), 64, QStringLiteral("Kayıt Tamamlandı"));
 }
 
 void frmListe::BugunuYenile(bool todayAffected)

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "bell/editing/frm_ozel_zil.h"
 #include "bell/engine/schedule_state.h"
+#include "bell/engine/timetable_edits.h"
 #include "bell/startup/clock_labels.h"
 #include "bell/startup/main_loader.h"
 
@@ -132,6 +134,9 @@ public:
     // After a timetable save: today's work list again when today was written (not while a profile is edited),
     // then the edited day again in the grid.
     void BugunuYenile(bool todayAffected);
+    // A note button of the grid: the special-bell window for that cell.
+    void openSpecialBell(const TimeCell& cell);
+    frmOzelZil* specialBellWindowIfOpen() const { return m_ozelZil; }
 
     bool trayAvailable() const { return m_trayAvailable; }
     QSystemTrayIcon* trayIcon() const { return m_tray; }
@@ -169,6 +174,11 @@ private:
     // The times of the grid into the model, then the order check with its red marks.
     bool timesInOrder();
     void saveTimetable(bool toGroup);
+    frmOzelZil& specialBellWindow();
+    void saveSpecialBellOfCell(int row, BellCell kind, const QString& tag, bool enabled);
+    void resetSpecialBellsOf(frmOzelZil::Reset scope);
+    // After a special bell changed on the day shown: today's work list again when that day is today.
+    void afterSpecialBellChange(bool todayWritten);
     // The profile in force today (the one shown, unless another is being edited).
     QString profileInForceToday() const;
 
@@ -203,6 +213,7 @@ private:
     SabitlerPage* m_sabitler = nullptr;
     HakkindaPage* m_hakkinda = nullptr;
     OzelGunlerPage* m_ozelGunler = nullptr;
+    frmOzelZil* m_ozelZil = nullptr;
     QLabel* lblStatus = nullptr;
     QSystemTrayIcon* m_tray = nullptr;
     QMenu* m_trayMenu = nullptr;
