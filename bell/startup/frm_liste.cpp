@@ -8,6 +8,7 @@
 #include "bell/audio/player_control.h"
 #include "bell/editing/ayarlar_page.h"
 #include "bell/editing/ders_saatleri_page.h"
+#include "bell/editing/assistant_panel.h"
 #include "bell/editing/frm_ozel_zil.h"
 #include "bell/editing/hakkinda_page.h"
 #include "bell/editing/ozel_gunler_page.h"
@@ -18,6 +19,7 @@
 #include "bell/engine/live_levels.h"
 #include "bell/engine/settings_saves.h"
 #include "bell/engine/special_bells.h"
+#include "bell/engine/timetable_assistant.h"
 #include "bell/engine/timetable_edits.h"
 #include "bell/store/schema.h"
 #include "bell/startup/main_loader.h"
@@ -296,6 +298,23 @@ void frmListe::connectPages()
     connect(m_dersSaatleri, &DersSaatleriPage::saveRequested, this, &frmListe::onKaydetSaat);
     connect(m_dersSaatleri, &DersSaatleriPage::copyRequested, this, &frmListe::onSaatleriEsitle);
     connect(m_dersSaatleri, &DersSaatleriPage::specialBellRequested, this, &frmListe::openSpecialBell);
+    // The assistant's panel lies over the right block of the grid while it is open.
+    m_assistant = new AssistantPanel(m_services.messages, m_dersSaatleri->panelArea());
+    m_assistant->hide();
+    connect(m_dersSaatleri, &DersSaatleriPage::assistantRequested, this, [this] {
+        QWidget* area = m_dersSaatleri->panelArea();
+        m_assistant->setGeometry(QRect(QPoint(area->width() - m_assistant->sizeHint().width(), 0),
+            QSize(m_assistant->sizeHint().width(), std::max(area->height(), m_assistant->sizeHint().height()))));
+        m_assistant->show();
+        m_assistant->raise();
+    });
+    connect(m_assistant, &AssistantPanel::fillRequested, this, [this](const AssistantInput& input) {
+        DayTimetable& day = m_state.shownModels().day;
+        day = m_dersSaatleri->dayShown(day);
+        fillDayFromAssistant(day, input);
+        m_dersSaatleri->setDay(day, m_shownDay);
+        m_assistant->showDone();
+    });
     connect(m_ozelGunler, &OzelGunlerPage::reloadRequested, this, [this] {
         m_state.DuzenAyarModu = false;
         DuzenIleYukle(QString());

@@ -22,6 +22,7 @@ class QTreeWidget;
 namespace tanvolet {
 
 class AmplifierController;
+class AssistantPanel;
 class Appearance;
 class MasterVolume;
 class PlatformDialogs;
@@ -214,6 +215,7 @@ private:
     HakkindaPage* m_hakkinda = nullptr;
     OzelGunlerPage* m_ozelGunler = nullptr;
     frmOzelZil* m_ozelZil = nullptr;
+    AssistantPanel* m_assistant = nullptr;
     QLabel* lblStatus = nullptr;
     QSystemTrayIcon* m_tray = nullptr;
     QMenu* m_trayMenu = nullptr;
