@@ -6,9 +6,9 @@
 #include "bell/audio/embedded_resources.h"
 #include "bell/audio/master_volume.h"
 #include "bell/audio/player_control.h"
+#include "bell/editing/assistant_panel.h"
 #include "bell/editing/ayarlar_page.h"
 #include "bell/editing/ders_saatleri_page.h"
-#include "bell/editing/assistant_panel.h"
 #include "bell/editing/frm_ozel_zil.h"
 #include "bell/editing/hakkinda_page.h"
 #include "bell/editing/ozel_gunler_page.h"
@@ -21,11 +21,11 @@
 #include "bell/engine/special_bells.h"
 #include "bell/engine/timetable_assistant.h"
 #include "bell/engine/timetable_edits.h"
-#include "bell/store/schema.h"
 #include "bell/startup/main_loader.h"
 #include "bell/startup/program_icon.h"
 #include "bell/store/database.h"
 #include "bell/store/institution.h"
+#include "bell/store/schema.h"
 #include "bell/windows/accessible_names.h"
 #include "bell/windows/appearance.h"
 #include "bell/windows/platform_dialogs.h"
@@ -304,7 +304,8 @@ void frmListe::connectPages()
     connect(m_dersSaatleri, &DersSaatleriPage::assistantRequested, this, [this] {
         QWidget* area = m_dersSaatleri->panelArea();
         m_assistant->setGeometry(QRect(QPoint(area->width() - m_assistant->sizeHint().width(), 0),
-            QSize(m_assistant->sizeHint().width(), std::max(area->height(), m_assistant->sizeHint().height()))));
+            QSize(m_assistant->sizeHint().width(),
+                std::max(area->height(), m_assistant->sizeHint().height()))));
         m_assistant->show();
         m_assistant->raise();
     });
@@ -444,7 +445,9 @@ frmOzelZil& frmListe::specialBellWindow()
     m_ozelZil->setWindowFlag(Qt::Window);
     m_appearance->follow(m_ozelZil);
     connect(m_ozelZil, &frmOzelZil::playRequested, this,
-        [this](int level, const QString& duration, const QString& path) { m_engine->SimdiCal(level, duration, path); });
+        [this](int level, const QString& duration, const QString& path) {
+            m_engine->SimdiCal(level, duration, path);
+        });
     connect(m_ozelZil, &frmOzelZil::stopRequested, m_engine.get(), &BellEngine::cmdDurdurMediaPlayer);
     connect(m_ozelZil, &frmOzelZil::levelMoved, m_playerControl.get(), &PlayerControl::SesSeviye);
     connect(m_ozelZil, &frmOzelZil::saveRequested, this, &frmListe::saveSpecialBellOfCell);
@@ -458,9 +461,12 @@ void frmListe::openSpecialBell(const TimeCell& cell)
     if (cell.row < 0 || cell.row >= kSlotCount - 1)
         return;
     const DaySlot& slot = m_state.shownModels().day.rows[static_cast<size_t>(cell.row)];
-    const QString tag = cell.kind == TimeCell::Student ? slot.OgrnTag : cell.kind == TimeCell::Teacher ? slot.BaslaTag : slot.BitirTag;
+    const QString tag = cell.kind == TimeCell::Student ? slot.OgrnTag
+        : cell.kind == TimeCell::Teacher               ? slot.BaslaTag
+                                                       : slot.BitirTag;
     frmOzelZil& window = specialBellWindow();
-    window.openFor(cell.row + 1, static_cast<BellCell>(cell.kind), m_dersSaatleri->timeCell(cell)->displayText(), tag);
+    window.openFor(
+        cell.row + 1, static_cast<BellCell>(cell.kind), m_dersSaatleri->timeCell(cell)->displayText(), tag);
 }
 
 void frmListe::afterSpecialBellChange(bool todayWritten)
@@ -477,19 +483,26 @@ void frmListe::saveSpecialBellOfCell(int row, BellCell kind, const QString& tag,
         return;
     const QString profile = m_state.workingProfile();
     // The grid keeps a disabled tag (its files and levels); the database holds a special bell only.
-    if (!saveSpecialBell(m_services.db, profile, dayCodes()[m_shownDay], row, kind, enabled ? tag : QString())) {
+    if (!saveSpecialBell(
+            m_services.db, profile, dayCodes()[m_shownDay], row, kind, enabled ? tag : QStringLiteral(""))) {
         m_services.log.write(QStringLiteral("special bell not saved: %1").arg(m_services.db.lastError()));
-        m_services.messages.Mesaj(QStringLiteral("Özel zil ayarı kaydedilemedi."), 16, QStringLiteral("Hata"));
+        m_services.messages.Mesaj(
+            QStringLiteral("Özel zil ayarı kaydedilemedi."), 16, QStringLiteral("Hata"));
         m_ozelZil->saved(false);
         return;
     }
     DaySlot& slot = m_state.shownModels().day.rows[static_cast<size_t>(row - 1)];
-    (kind == BellCell::Student ? slot.OgrnTag : kind == BellCell::Teacher ? slot.BaslaTag : slot.BitirTag) = tag;
+    (kind == BellCell::Student          ? slot.OgrnTag
+            : kind == BellCell::Teacher ? slot.BaslaTag
+                                        : slot.BitirTag)
+        = tag;
     m_dersSaatleri->setCellTag({ row - 1, static_cast<TimeCell::Kind>(kind) }, tag);
-    m_services.log.write(QStringLiteral("special bell of %1 row %2 saved").arg(GunAdi(m_shownDay + 1)).arg(row));
+    m_services.log.write(
+        QStringLiteral("special bell of %1 row %2 saved").arg(GunAdi(m_shownDay + 1)).arg(row));
     afterSpecialBellChange(m_shownDay == todayIndex());
     m_ozelZil->saved(true);
-    m_services.messages.Mesaj(QStringLiteral("Özel zil ayarı kaydedilmiştir"), 64, QStringLiteral("Kayıt Başarılı"));
+    m_services.messages.Mesaj(
+        QStringLiteral("Özel zil ayarı kaydedilmiştir"), 64, QStringLiteral("Kayıt Başarılı"));
 }
 
 void frmListe::resetSpecialBellsOf(frmOzelZil::Reset scope)
@@ -497,14 +510,15 @@ void frmListe::resetSpecialBellsOf(frmOzelZil::Reset scope)
     if (m_shownDay < 0)
         return;
     const QList<int> days = scope == frmOzelZil::Reset::Day ? QList<int> { m_shownDay }
-        : scope == frmOzelZil::Reset::Weekdays                  ? dayGroup(0)
-                                                                : dayGroup(5);
+        : scope == frmOzelZil::Reset::Weekdays              ? dayGroup(0)
+                                                            : dayGroup(5);
     QStringList codes;
     for (int day : days)
         codes << dayCodes()[day];
     if (!resetSpecialBells(m_services.db, m_state.workingProfile(), codes)) {
         m_services.log.write(QStringLiteral("special bells not reset: %1").arg(m_services.db.lastError()));
-        m_services.messages.Mesaj(QStringLiteral("Özel zil ayarları silinemedi."), 16, QStringLiteral("Hata"));
+        m_services.messages.Mesaj(
+            QStringLiteral("Özel zil ayarları silinemedi."), 16, QStringLiteral("Hata"));
         return;
     }
     m_services.log.write(QStringLiteral("special bells reset: %1").arg(codes.join(u',')));
@@ -520,7 +534,8 @@ void frmListe::resetSpecialBellsOf(frmOzelZil::Reset scope)
         }
         afterSpecialBellChange(m_shownDay == todayIndex());
     }
-    m_services.messages.Mesaj(QStringLiteral("Özel Zil Ayarları Kaydedildi."), 64, QStringLiteral("Kayıt Tamamlandı"));
+    m_services.messages.Mesaj(
+        QStringLiteral("Özel Zil Ayarları Kaydedildi."), 64, QStringLiteral("Kayıt Tamamlandı"));
 }
 
 void frmListe::BugunuYenile(bool todayAffected)

@@ -1,3 +1,4 @@
+#include "bell/editing/frm_ozel_zil.h"
 #include "bell/engine/timetable_edits.h"
 #include "tests/support/printers.h"
 #include "tests/support/window_fixture.h"
@@ -212,4 +213,78 @@ TEST(TimetableGrid, CellsAreNamedForScreenReadersAndTheKeyboardGoesThroughTheDay
     EXPECT_EQ(f.cell("Ogrn", 0)->nextInFocusChain(), f.cell("Basla", 0));
     EXPECT_EQ(f.cell("Bitir", 0)->nextInFocusChain(), f.cell("Ogrn", 1));
     EXPECT_EQ(f.cell("Bitir", 11)->nextInFocusChain(), f.cell("Ogrn", 12));
+}
+
+TEST(TimetableGrid, ASpecialBellSavedForTodayRingsTodayAndOneForAnotherDayWaitsForItsDay)
+{
+    TimetableWindow f; // Wednesday, today
+    const QString tune = f.soundFile("özel'zil.wav");
+    f.child<QCheckBox>("BaslaChk_2")->setChecked(true);
+    f.type("Basla", 2, "2300");
+    f.saveWithTheMouse();
+    f.click("ImgBasla_2");
+    frmOzelZil* window = f.window->specialBellWindowIfOpen();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->windowTitle(), "3. Öğretmen Zili");
+    f.dialogs.files.push_back(tune);
+    window->findChild<QAbstractButton*>("chkOzelZil")->click();
+    QTest::mouseClick(window->findChild<QAbstractButton*>("cmdOzelZilDegistir"), Qt::LeftButton);
+    QTest::mouseClick(window->findChild<QAbstractButton*>("cmdKaydet"), Qt::LeftButton);
+
+    const QStringList stored = queryRows(f.folder.databasePath(),
+        "SELECT OGRETMEN FROM TABLEOZELZIL WHERE GUN = 'CRS' AND DERS = '3' AND DUZEN = 'Ana Düzen'");
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_TRUE(stored[0].startsWith("1|" + tune + "|")) << stored[0].toStdString();
+    EXPECT_EQ(f.colour("Basla", 2), kGreen);
+    EXPECT_EQ(f.messages.shown.last().text, "Özel zil ayarı kaydedilmiştir");
+    // Today's list rings the special bell's own file.
+    ASSERT_EQ(f.window->schedule().workList.size(), 2);
+    EXPECT_EQ(f.window->schedule().workList[1].tag.section('|', 1, 1), tune);
+
+    // Another day's special bell leaves today's list as it is.
+    const WorkList today = f.window->schedule().workList;
+    f.click("cmdGun_0");
+    f.click("ImgOgrn_0");
+    // A cell without a tag keeps what the window showed: the box is still ticked from the last cell.
+    EXPECT_TRUE(window->findChild<QAbstractButton*>("chkOzelZil")->isChecked());
+    QTest::mouseClick(window->findChild<QAbstractButton*>("cmdKaydet"), Qt::LeftButton);
+    EXPECT_EQ(queryRows(f.folder.databasePath(),
+                  "SELECT substr(OGRENCI, 1, 2) FROM TABLEOZELZIL WHERE GUN = 'PZT' AND DERS = '1'"),
+        QStringList { "1|" });
+    EXPECT_EQ(f.window->schedule().workList, today);
+
+    // The day's reset, answered yes, empties Monday's special bells and whitens the grid.
+    f.messages.answers.push_back(MesajEvet);
+    QTest::mouseClick(window->findChild<QAbstractButton*>("cmdBugunSifirla"), Qt::LeftButton);
+    EXPECT_EQ(
+        queryRows(f.folder.databasePath(),
+            "SELECT COUNT(*) FROM TABLEOZELZIL WHERE GUN = 'PZT' AND OGRENCI || OGRETMEN || CIKIS <> ''"),
+        QStringList { "0" });
+    EXPECT_EQ(f.colour("Ogrn", 0), kWhite);
+    EXPECT_EQ(f.messages.shown.last().text, "Özel Zil Ayarları Kaydedildi.");
+}
+
+TEST(TimetableGrid, TheAssistantFillsTheDayShownAndTheDayIsThenSavedLikeATypedOne)
+{
+    TimetableWindow f(0);
+    f.click("cmdOtomatikZilSaati");
+    auto* panel = f.child<QWidget>("FrameZeminAyrac_18");
+    EXPECT_TRUE(panel->isVisible());
+    const char* values[] = { "0830", "05", "40", "10", "03" };
+    for (int i = 0; i < 5; ++i) {
+        auto* field = f.child<QLineEdit>(QString("OtomatikSaatAyarBaslangicSaati_%1").arg(i));
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, values[i]);
+    }
+    f.child<QCheckBox>("chkOtomatikSaatAyarTeneffusMuzik")->setChecked(true);
+    f.click("cmdOtomatikZilSaatiAyarla");
+    EXPECT_EQ(f.messages.shown.last().text, "Saatler ayarlandı");
+    EXPECT_EQ(f.cell("Ogrn", 2)->displayText(), "10:10");
+    EXPECT_EQ(f.cell("Bitir", 2)->displayText(), "10:55");
+    EXPECT_TRUE(f.child<QCheckBox>("TeneffusChk_1")->isChecked());
+    EXPECT_FALSE(f.child<QCheckBox>("TeneffusChk_2")->isChecked());
+    f.saveWithTheMouse();
+    EXPECT_EQ(f.dayRow("TABLESAATPZT", "OGRN1, BASLA2, BITIR3, substr(SAATCHECK, 1, 12)"),
+        QStringList { "08:30|09:25|10:55|111111111110" });
 }
