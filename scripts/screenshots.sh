@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Pictures of the pages at the built-in colours, on a 1024x768 and a 1920x1080 screen, into
+# Pictures of the pages at the built-in colours (and of a filled Monday on the timetable page), on a 1024x768 and a 1920x1080 screen, into
 # docs/screenshots/. Installs what it needs, builds, and runs the program on a fresh delivered database
 # under a private X server. Usage: scripts/screenshots.sh [BUILD_DIR]
 set -euo pipefail
@@ -16,6 +16,18 @@ for size in 1024x768 1920x1080; do
     for page in "Ayarlar:ayarlar" "Sabitler:sabitler" "Özel Günler:ozel-gunler" "Hakkında:hakkinda"; do
         steps+=",[\"press\",\"${page%%:*}\"],[\"shot\",\"docs/screenshots/page-${page##*:}-$size.png\"]"
     done
+    # A Monday filled by the assistant with the power-off minute and one special bell.
+    steps+=',["press","Ders Saatleri"],["press","Pazartesi"],["press","Otomatik Ayarla"]'
+    steps+=',["text","İlk zil saati nedir?","08:30"]'
+    steps+=',["text","Öğrenci zili ile öğretmen zili arasındaki fark kaç dakika?","05"]'
+    steps+=',["text","Dersler kaç dakika?","40"],["text","Teneffüsler kaç dakika?","10"]'
+    steps+=',["text","Kaç tane ders var? (1-23)","08"],["tick","Teneffüslerde müzik olsun",true]'
+    steps+=',["press","Saatleri Ayarla"],["dialog","Saatler ayarlandı","Tamam"],["press","Kapat"]'
+    steps+=',["tick","Bilgisayarı Kapat",true],["text","Bilgisayarı Kapatma Saati","17:30"]'
+    steps+=',["click","Bugünün Saatlerini Kaydet"],["dialog","Ayarlar Kaydedildi.","Tamam"]'
+    steps+=',["press","3.Ders Öğretmen Özel Zil"],["tick","Bu Saat İçin Özel Zili Etkinleştir",true]'
+    steps+=',["press","Kaydet"],["dialog","Özel zil ayarı kaydedilmiştir","Tamam"],["press","Kapat"]'
+    steps+=",[\"shot\",\"docs/screenshots/page-ders-saatleri-$size.png\"]"
     steps+=']'
     XDG_CONFIG_HOME="$work/config" DRIVE_SCREEN=$size TANVOLET_AUDIO_SINK='fakesink sync=true' \
         dbus-run-session -- /usr/bin/python3 tests/support/drive_window.py "$build_dir/tanvolet" "$work/data" "$steps" \

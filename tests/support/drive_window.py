@@ -91,7 +91,18 @@ def find(app, test, what):
 def named(app, name):
     # Controls people use; a page's tab of the same name is found only when there is no such control.
     kinds = ("push button", "check box", "slider", "text", "combo box", "toggle button", "radio button")
-    return find(app, lambda n: n.name == name and n.getRoleName() in kinds, repr(name))
+
+    def matches(node):
+        return node.name == name and node.getRoleName() in kinds
+
+    # A control in sight first: two windows may each have a "Kapat".
+    for node in walk(app):
+        try:
+            if matches(node) and node.getState().contains(pyatspi.STATE_SHOWING):
+                return node
+        except Exception:
+            pass
+    return find(app, matches, repr(name))
 
 
 def press(node):
