@@ -310,8 +310,8 @@ void frmListe::connectPages()
         m_assistant->raise();
     });
     connect(m_assistant, &AssistantPanel::fillRequested, this, [this](const AssistantInput& input) {
-        DayTimetable& day = m_state.shownModels().day;
-        day = m_dersSaatleri->dayShown(day);
+        // Only the grid takes the assistant's day: today's model (and its work list) keeps the stored one.
+        DayTimetable day = m_dersSaatleri->dayShown(m_state.shownModels().day);
         fillDayFromAssistant(day, input);
         m_dersSaatleri->setDay(day, m_shownDay);
         m_assistant->showDone();
@@ -383,12 +383,14 @@ void frmListe::cmdGun_Click(int index)
     m_dersSaatleri->showGrid();
 }
 
-bool frmListe::timesInOrder()
+bool frmListe::timesInOrder(DayTimetable* shown)
 {
-    DayTimetable& day = m_state.shownModels().day;
-    day = m_dersSaatleri->dayShown(day);
+    // The grid's times stay out of the model until they are saved: the work list is built from the model.
+    const DayTimetable day = m_dersSaatleri->dayShown(m_state.shownModels().day);
     const QList<TimeCell> marked = cellsOutOfOrder(day);
     m_dersSaatleri->markOutOfOrder(marked);
+    if (shown)
+        *shown = day;
     return marked.isEmpty();
 }
 
@@ -414,12 +416,12 @@ void frmListe::saveTimetable(bool toGroup)
 {
     if (m_shownDay < 0)
         return;
-    if (!timesInOrder()) {
+    DayTimetable day;
+    if (!timesInOrder(&day)) {
         m_services.messages.Mesaj(QString::fromUtf8(kTimesOutOfOrder), 16, QStringLiteral("UYARI"));
         return;
     }
     const QString profile = m_state.workingProfile();
-    const DayTimetable& day = m_state.shownModels().day;
     const bool saved = toGroup ? copyDayToGroup(m_services.db, profile, m_shownDay, day)
                                : saveDay(m_services.db, profile, m_shownDay, day);
     if (!saved) {

@@ -172,8 +172,8 @@ private:
     void rebuildAfterSave();
     void rebuildWorkList();
     int todayIndex() const;
-    // The times of the grid into the model, then the order check with its red marks.
-    bool timesInOrder();
+    // The order check of the grid's times (red marks); shown, when given, gets the day as the grid holds it.
+    bool timesInOrder(DayTimetable* shown = nullptr);
     void saveTimetable(bool toGroup);
     frmOzelZil& specialBellWindow();
     void saveSpecialBellOfCell(int row, BellCell kind, const QString& tag, bool enabled);

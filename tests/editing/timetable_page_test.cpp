@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest/QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace tanvolet;
@@ -287,4 +288,83 @@ TEST(TimetableGrid, TheAssistantFillsTheDayShownAndTheDayIsThenSavedLikeATypedOn
     f.saveWithTheMouse();
     EXPECT_EQ(f.dayRow("TABLESAATPZT", "OGRN1, BASLA2, BITIR3, substr(SAATCHECK, 1, 12)"),
         QStringList { "08:30|09:25|10:55|111111111110" });
+}
+
+TEST(TimetableGrid, AnUnsavedTimeNeverReachesTodaysWorkList)
+{
+    // What the grid holds unsaved (a mistyped time the check refused, the assistant's day run past midnight)
+    // stays out of today's list when another save builds it again (a special bell of today, the settings).
+    using Step = std::function<void(TimetableWindow&)>;
+    const Step mistype = [](TimetableWindow& f) { f.type("Basla", 1, "2230"); };
+    const struct
+    {
+        const char* what;
+        Step unsaved;
+    } steps[] = {
+        { "refused by the check",
+            [&](TimetableWindow& f) {
+                mistype(f);
+                f.click("cmdSaatleriKontrolEt");
+            } },
+        { "refused by the save",
+            [&](TimetableWindow& f) {
+                mistype(f);
+                f.saveWithTheMouse();
+            } },
+        { "the assistant past midnight",
+            [](TimetableWindow& f) {
+                f.click("cmdOtomatikZilSaati");
+                const char* values[] = { "2300", "05", "40", "10", "02" };
+                for (int i = 0; i < 5; ++i) {
+                    auto* field = f.child<QLineEdit>(QString("OtomatikSaatAyarBaslangicSaati_%1").arg(i));
+                    field->setFocus();
+                    field->selectAll();
+                    QTest::keyClicks(field, values[i]);
+                }
+                f.click("cmdOtomatikZilSaatiAyarla");
+            } },
+    };
+    const struct
+    {
+        const char* what;
+        Step run;
+    } rebuilds[] = {
+        { "a special bell of today",
+            [](TimetableWindow& f) {
+                f.click("ImgBasla_0");
+                QTest::mouseClick(
+                    f.window->specialBellWindowIfOpen()->findChild<QAbstractButton*>("cmdKaydet"),
+                    Qt::LeftButton);
+            } },
+        { "the settings",
+            [](TimetableWindow& f) {
+                f.window->SayfaAc(frmListe::Ayarlar);
+                f.click("cmdAyarKaydet");
+            } },
+    };
+    for (const auto& step : steps) {
+        for (const auto& rebuild : rebuilds) {
+            SCOPED_TRACE(std::string(step.what) + ", then " + rebuild.what);
+            TimetableWindow f(2, [](WindowFixture& w) {
+                ASSERT_TRUE(execSql(w.folder.databasePath(),
+                    "UPDATE TABLEAYARLAR SET OGRTBASLADI = 1, OGRTBASLADIPATH = '"
+                        + w.soundFile("öğretmen.wav") + "'"));
+            }); // Wednesday, today
+            for (int row : { 0, 1 })
+                f.child<QCheckBox>(QString("BaslaChk_%1").arg(row))->setChecked(true);
+            f.type("Basla", 0, "2300");
+            f.type("Basla", 1, "2330");
+            f.saveWithTheMouse();
+            const auto times = [&f] {
+                QStringList shown;
+                for (const WorkItem& item : f.window->schedule().workList)
+                    shown << item.Saat;
+                return shown;
+            };
+            ASSERT_EQ(times(), QStringList({ "", "23:00", "23:30" }));
+            step.unsaved(f);
+            rebuild.run(f);
+            EXPECT_EQ(times(), QStringList({ "", "23:00", "23:30" }));
+        }
+    }
 }
