@@ -33,8 +33,8 @@ public:
     ~frmOzelZil() override;
 
     // Opens (or re-targets) the window for row 1..23 and kind, with the cell's time text and its tag. A tag
-    // that does not parse is shown as no special bell (both lists at index 0, the rest as the window showed
-    // it) and logged.
+    // that does not parse is shown as no special bell (both boxes clear, no files, both lists at index 0, the
+    // levels as the window showed them) and logged.
     void openFor(int row, BellCell kind, const QString& time, const QString& tag);
     int row() const { return m_row; }
     BellCell kind() const { return m_kind; }

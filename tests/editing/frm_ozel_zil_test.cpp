@@ -153,9 +153,10 @@ TEST(frmOzelZil, ABrokenTagIsShownAsNoSpecialBellAndLogged)
         SpecialBellWindow w;
         w.window.openFor(5, BellCell::Student, "11:00", "1|" + kBell + "|9|25|1|" + kAnnouncement + "|4|3");
         w.window.openFor(6, BellCell::Student, "11:40", broken);
+        // Not the bell of the cell shown before: Kaydet would give it to this cell.
         EXPECT_EQ(w.shown(),
-            QStringList({ "x", kBell, "9", "Orjinal", "Değiştir", "Çal", "Durdur", "x", kAnnouncement, "4",
-                "Orjinal", "Değiştir", "Çal", "Durdur" }));
+            QStringList({ "-", "", "9", "Orjinal", "Seç", "Çal(off)", "Durdur(off)", "-", "", "4", "Orjinal",
+                "Seç", "Çal(off)", "Durdur(off)" }));
         EXPECT_TRUE(w.log.contains(broken)) << w.log.lines.join('\n').toStdString();
     }
 }
