@@ -28,7 +28,7 @@ bool isValidTimeText(const QString& text)
 
 bool isActiveSpecialBell(const QString& tag)
 {
-    if (tag.isEmpty())
+    if (tag.isEmpty() || tag.count(u'|') != kSpecialBellFields - 1)
         return false;
     bool isNumber = false;
     const int first = tag.section(u'|', 0, 0).trimmed().toInt(&isNumber);
@@ -99,6 +99,7 @@ bool readSpecialBells(
             .arg(condition.sql()),
         QVariantList { code } + condition.values(), &ok);
     *found = false;
+    day.brokenTags.clear();
     while (ok && query.next()) {
         *found = true;
         const int n = query.value(0).toInt();
@@ -108,6 +109,10 @@ bool readSpecialBells(
         slot.OgrnTag = query.value(1).toString();
         slot.BaslaTag = query.value(2).toString();
         slot.BitirTag = query.value(3).toString();
+        for (const QString& tag : { slot.OgrnTag, slot.BaslaTag, slot.BitirTag }) {
+            if (!tag.isEmpty() && tag.count(u'|') != kSpecialBellFields - 1)
+                day.brokenTags.append(QStringLiteral("%1 %2 '%3'").arg(code).arg(n).arg(tag));
+        }
     }
     return ok;
 }

@@ -34,6 +34,9 @@ struct DayTimetable
     QString lblGun; // name of the weekday shown; empty until a day button or show-today set it
     // Cells of the last load whose text was neither "HH:MM" nor "__:__" ("OGRN3 '8:30'"): taken as unset.
     QStringList invalidTimes;
+    // Special-bell tags of the last load that are not eight fields ("PZT 3 '1|a.wav'"): shown and rung as
+    // none.
+    QStringList brokenTags;
 
     // Sets the four flags of every slot from a 96-character flag text (missing characters are '0').
     void setFlags(const QString& flags);
@@ -42,8 +45,10 @@ struct DayTimetable
 // Whether text is a time of day "HH:MM" (00:00 to 23:59).
 bool isValidTimeText(const QString& text);
 
-// Whether a special-bell tag marks an active special bell: not empty and its first field not "0". A tag whose
-// first field is not a number is not active.
+inline constexpr int kSpecialBellFields = 8;
+
+// Whether a special-bell tag marks an active special bell: eight fields and its first field not "0". A tag
+// whose first field is not a number, or that is not eight fields, is not active.
 bool isActiveSpecialBell(const QString& tag);
 
 // "Pazartesi" ... "Pazar" for weekday 1 (Monday) ... 7; any other value gives "Pazar".

@@ -14,7 +14,8 @@ const QString& timeOf(const DaySlot& slot, TimeCell::Kind kind)
     return kind == TimeCell::Student ? slot.Ogrn : kind == TimeCell::Teacher ? slot.Basla : slot.Bitir;
 }
 
-bool updateDayRow(Database& db, const QString& table, const QString& profile, const DayTimetable& day)
+bool updateDayRow(
+    Database& db, const QString& table, const ProfileCondition& profile, const DayTimetable& day)
 {
     QStringList sets;
     QVariantList values;
@@ -28,9 +29,11 @@ bool updateDayRow(Database& db, const QString& table, const QString& profile, co
         }
     }
     sets << QStringLiteral("SAATCHECK = ?");
-    values << slotFlags(day) << profile;
+    values << slotFlags(day);
+    values += profile.values();
     bool ok = false;
-    db.run(QStringLiteral("UPDATE %1 SET %2 WHERE DUZEN = ?").arg(table, sets.join(QStringLiteral(", "))),
+    db.run(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+               .arg(table, sets.join(QStringLiteral(", ")), profile.sql()),
         values, &ok);
     return ok;
 }
@@ -71,14 +74,14 @@ QList<int> dayGroup(int dayIndex)
     return dayIndex >= 5 ? QList<int> { 5, 6 } : QList<int> { 0, 1, 2, 3, 4 };
 }
 
-bool saveDay(Database& db, const QString& profile, int dayIndex, const DayTimetable& day)
+bool saveDay(Database& db, const ProfileCondition& profile, int dayIndex, const DayTimetable& day)
 {
     if (dayIndex < 0 || dayIndex > 6)
         return false;
     return db.inTransaction([&] { return updateDayRow(db, dayTables()[dayIndex], profile, day); });
 }
 
-bool copyDayToGroup(Database& db, const QString& profile, int dayIndex, const DayTimetable& day)
+bool copyDayToGroup(Database& db, const ProfileCondition& profile, int dayIndex, const DayTimetable& day)
 {
     if (dayIndex < 0 || dayIndex > 6)
         return false;
@@ -93,9 +96,10 @@ bool copyDayToGroup(Database& db, const QString& profile, int dayIndex, const Da
             for (int target : group) {
                 bool ok = false;
                 db.run(QStringLiteral("UPDATE TABLEOZELZIL SET OGRENCI = ?, CIKIS = ?, OGRETMEN = ? "
-                                      "WHERE DERS = ? AND DUZEN = ? AND GUN = ?"),
-                    { slot.OgrnTag, slot.BitirTag, slot.BaslaTag, QString::number(n), profile,
-                        dayCodes()[target] },
+                                      "WHERE DERS = ? AND %1 AND GUN = ?")
+                           .arg(profile.sql()),
+                    QVariantList { slot.OgrnTag, slot.BitirTag, slot.BaslaTag, QString::number(n) }
+                        + profile.values() + QVariantList { dayCodes()[target] },
                     &ok);
                 if (!ok)
                     return false;

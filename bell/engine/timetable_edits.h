@@ -29,11 +29,12 @@ QString slotFlags(const DayTimetable& day);
 // The weekday indexes (Monday 0) that a copy of dayIndex goes to: Monday to Friday, or Saturday and Sunday.
 QList<int> dayGroup(int dayIndex);
 
-// Writes the day's times and flags to the profile's row of that weekday, in one transaction.
-bool saveDay(Database& db, const QString& profile, int dayIndex, const DayTimetable& day);
+// Writes the day's times and flags to the profile's row of that weekday (with no profile in force: the rows
+// of no profile), in one transaction.
+bool saveDay(Database& db, const ProfileCondition& profile, int dayIndex, const DayTimetable& day);
 
 // Writes the day's times, flags and special-bell tags (disabled ones included, as the grid holds them) to
 // every weekday of its group, in one transaction: a failure writes nothing.
-bool copyDayToGroup(Database& db, const QString& profile, int dayIndex, const DayTimetable& day);
+bool copyDayToGroup(Database& db, const ProfileCondition& profile, int dayIndex, const DayTimetable& day);
 
 } // namespace tanvolet

@@ -84,7 +84,8 @@ private:
                 commonBell();
             } else {
                 const QStringList fields = tag.split(u'|');
-                if (fields.value(0) == QLatin1String("0")) {
+                // A tag that is not eight fields is no special bell: the common bell rings.
+                if (fields.value(0) == QLatin1String("0") || fields.size() != kSpecialBellFields) {
                     commonBell();
                 } else if (!fields.value(1).isEmpty() && m_in.fileExists(fields.value(1))) {
                     item.Is2 = u'*' + name;

@@ -364,6 +364,13 @@ void frmListe::rebuildWorkList()
     showWorkListItems();
 }
 
+ProfileCondition frmListe::workingRows() const
+{
+    // With no profile in force the rows of no profile are the ones shown and saved.
+    return m_state.DuzenAyarlanan.isEmpty() ? m_state.DuzenKullanilanSQLicin
+                                            : ProfileCondition::named(m_state.DuzenAyarlanan);
+}
+
 int frmListe::todayIndex() const
 {
     return m_services.clock.now().date().dayOfWeek() - 1;
@@ -378,6 +385,9 @@ void frmListe::cmdGun_Click(int index)
             m_services.db, m_state.workingProfile(), m_state.DuzenKullanilanSQLicin, index, day))
         m_services.log.write(
             QStringLiteral("weekday %1 not loaded: %2").arg(index).arg(m_services.db.lastError()));
+    if (!day.brokenTags.isEmpty())
+        m_services.log.write(QStringLiteral("special-bell tags that are not eight fields, taken as none: %1")
+                                 .arg(day.brokenTags.join(QStringLiteral(", "))));
     m_shownDay = index;
     m_dersSaatleri->setDay(day, index);
     m_dersSaatleri->showGrid();
@@ -422,8 +432,9 @@ void frmListe::saveTimetable(bool toGroup)
         return;
     }
     const QString profile = m_state.workingProfile();
-    const bool saved = toGroup ? copyDayToGroup(m_services.db, profile, m_shownDay, day)
-                               : saveDay(m_services.db, profile, m_shownDay, day);
+    const ProfileCondition rows = workingRows();
+    const bool saved = toGroup ? copyDayToGroup(m_services.db, rows, m_shownDay, day)
+                               : saveDay(m_services.db, rows, m_shownDay, day);
     if (!saved) {
         m_services.log.write(
             QStringLiteral("timetable of '%1' not saved: %2").arg(profile, m_services.db.lastError()));
@@ -561,10 +572,7 @@ void frmListe::onAyarKaydet()
     // An edited profile keeps its own music positions; today's move on with the music.
     const int breakSong = m_state.DuzenAyarModu ? model.AraSonCalan : m_state.AraSonCalan;
     const int lessonSong = m_state.DuzenAyarModu ? model.DersSonCalan : m_state.DersSonCalan;
-    // With no profile in force the rows of no profile are the ones shown and saved.
-    const ProfileCondition rows = m_state.DuzenAyarlanan.isEmpty()
-        ? m_state.DuzenKullanilanSQLicin
-        : ProfileCondition::named(m_state.DuzenAyarlanan);
+    const ProfileCondition rows = workingRows();
     if (!saveProfileSettings(m_services.db, rows, shown, breakSong, lessonSong)) {
         m_services.log.write(
             QStringLiteral("settings of '%1' not saved: %2").arg(profile, m_services.db.lastError()));

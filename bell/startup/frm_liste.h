@@ -172,6 +172,8 @@ private:
     void rebuildAfterSave();
     void rebuildWorkList();
     int todayIndex() const;
+    // The rows that saves write: the edited profile's, else those of the profile in force (or of no profile).
+    ProfileCondition workingRows() const;
     // The order check of the grid's times (red marks); shown, when given, gets the day as the grid holds it.
     bool timesInOrder(DayTimetable* shown = nullptr);
     void saveTimetable(bool toGroup);

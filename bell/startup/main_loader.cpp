@@ -137,6 +137,9 @@ void MainLoader::run(ScheduleState& state, WindowTexts& texts)
     if (!models.day.invalidTimes.isEmpty())
         m_log.write(QStringLiteral("timetable cells that hold no time, taken as unset: %1")
                         .arg(models.day.invalidTimes.join(QStringLiteral(", "))));
+    if (!models.day.brokenTags.isEmpty())
+        m_log.write(QStringLiteral("special-bell tags that are not eight fields, taken as none: %1")
+                        .arg(models.day.brokenTags.join(QStringLiteral(", "))));
     if (!state.DuzenAyarModu) {
         takeLoadedSettings(state);
         state.workList = buildWorkList(state.models, today, m_fileExists);

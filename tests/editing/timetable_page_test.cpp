@@ -368,3 +368,17 @@ TEST(TimetableGrid, AnUnsavedTimeNeverReachesTodaysWorkList)
         }
     }
 }
+
+TEST(TimetableGrid, WithNoProfileInForceTheDayOfNoProfileIsSaved)
+{
+    // The only profile ended long ago; the timetable rows belong to no profile (their owner is Null).
+    TimetableWindow f(0, [](WindowFixture& w) {
+        w.db.run("INSERT INTO TABLEDUZEN VALUES ('Eski', '01.01.2020', '31.01.2020', '-')");
+        w.db.run("UPDATE TABLESAATPZT SET DUZEN = NULL");
+    });
+    ASSERT_EQ(f.window->schedule().DuzenSimdiki, "");
+    f.type("Basla", 0, "0840");
+    f.saveWithTheMouse();
+    EXPECT_EQ(queryRows(f.folder.databasePath(), "SELECT BASLA1 FROM TABLESAATPZT WHERE DUZEN IS NULL"),
+        QStringList { "08:40" });
+}

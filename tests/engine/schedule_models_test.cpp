@@ -63,7 +63,9 @@ TEST(DayTimetable, ReadsTimesFlagsAndSpecialBellTagsOfTheWeekday)
               "INSERT INTO TABLEOZELZIL (GUN, DERS, OGRENCI, OGRETMEN, CIKIS, DUZEN) VALUES"
               " ('CUMA', '1', '', '1|/var/ozel.mp3|5|2|0||7|0', '0|/var/ozel.mp3|5|2|0||7|0', 'Ana');"
               "INSERT INTO TABLEOZELZIL (GUN, DERS, OGRENCI, OGRETMEN, CIKIS, DUZEN) VALUES"
-              " ('PZT', '1', 'x|a', '', '', 'Ana')"));
+              " ('PZT', '1', 'x|a', '', '', 'Ana');"
+              "INSERT INTO TABLEOZELZIL (GUN, DERS, OGRENCI, OGRETMEN, CIKIS, DUZEN) VALUES"
+              " ('CUMA', '2', '1|/var/ozel.mp3|5', '', '', 'Ana')"));
     DayTimetable day;
     ASSERT_TRUE(loadDayAtStart(f.db, ProfileCondition::named("Ana"), 4, day));
     const DaySlot& first = day.rows[0];
@@ -80,6 +82,9 @@ TEST(DayTimetable, ReadsTimesFlagsAndSpecialBellTagsOfTheWeekday)
     EXPECT_TRUE(day.rows[23].BittiChk);
     EXPECT_FALSE(isActiveSpecialBell("x|a"));
     EXPECT_FALSE(isActiveSpecialBell(""));
+    // A tag cut short is no special bell, and the load names it for the log.
+    EXPECT_FALSE(isActiveSpecialBell(day.rows[1].OgrnTag));
+    EXPECT_EQ(day.brokenTags, QStringList { "CUMA 2 '1|/var/ozel.mp3|5'" });
 }
 
 TEST(DayTimetable, DayButtonReadsOnlyTheWorkingProfilesRowAndNamesTheDay)

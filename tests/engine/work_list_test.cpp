@@ -176,4 +176,11 @@ TEST(ListeOlustur, SpecialBellItemCarriesItsTagAndOnlyThatItem)
     EXPECT_EQ(list[1].tag, "1|/zil/ozel.mp3|8|17|1|/anons/toplanti.mp3|6|2");
     EXPECT_EQ(list[2].Is2, "Öğretmen Zili");
     EXPECT_TRUE(list[2].tag.isEmpty());
+
+    // A tag cut short (no level, no playing time) rings the common bell, never a silent special one.
+    day.rows[0].OgrnTag = "1|/zil/ozel.mp3";
+    const WorkList cut = ListeOlustur(
+        { day, settings, 0, 0, none, QDate(2026, 12, 14), [](const QString& p) { return p != "/yok"; } });
+    ASSERT_EQ(cut.size(), 3);
+    EXPECT_EQ(cut[1].Is2, "Öğrenci Zili");
 }
