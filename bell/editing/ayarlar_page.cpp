@@ -74,7 +74,6 @@ AyarlarPage::AyarlarPage(SoundFilePicker& picker, QWidget* parent)
         if (path.isEmpty())
             return;
         setPath(m_ui->txtSimdi, m_ui->cmdSimdiPath, path);
-        m_anthemFile = path;
         Q_EMIT anthemFileChosen(path);
     });
     connect(ui.cmdSimdiPathCal, &QPushButton::clicked, this,
@@ -184,7 +183,6 @@ void AyarlarPage::showSettings(const BellSettings& s)
     }
     ui.chkZilCalma->setChecked(s.chkZilCalma);
     setPath(ui.txtSimdi, ui.cmdSimdiPath, s.txtSimdi);
-    m_anthemFile = s.txtSimdi;
     showLevel(ui.SesDers, s.SesDers);
     showLevel(ui.SesAra, s.SesAra);
     showLevel(ui.SesIstiklal, s.SesIstiklal);
@@ -228,11 +226,6 @@ BellSettings AyarlarPage::settingsShown(BellSettings s) const
     s.SesAra = ui.SesAra->value();
     s.SesIstiklal = ui.SesIstiklal->value();
     return s;
-}
-
-QString AyarlarPage::anthemFile() const
-{
-    return m_anthemFile;
 }
 
 void AyarlarPage::setWorkListShown(bool shown)

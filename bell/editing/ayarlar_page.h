@@ -35,8 +35,6 @@ public:
     void showSettings(const BellSettings& settings);
     // base with the page's fields replaced by what the controls hold now.
     BellSettings settingsShown(BellSettings base) const;
-    // The anthem file as the anthem picker last set it (IstiklalDosyasi).
-    QString anthemFile() const;
 
     // Which of the two toggles shows: the one that folds the list while it is unfolded.
     void setWorkListShown(bool shown);
@@ -80,7 +78,6 @@ private:
     SoundFilePicker& m_picker;
     std::unique_ptr<Ui::AyarlarPage> m_ui;
     QList<std::pair<BellRow, BellRow>> m_rows;
-    QString m_anthemFile;
 };
 
 } // namespace tanvolet

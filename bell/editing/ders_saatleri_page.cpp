@@ -27,21 +27,6 @@ const char* const kBoxNames[] = { "OgrnChk", "BaslaChk", "BittiChk" };
 const char* const kNoteNames[] = { "ImgOgrn", "ImgBasla", "ImgBitir" };
 const char* const kKindWords[] = { "Öğrenci", "Öğretmen", "Çıkış" };
 
-QString tagOf(const DaySlot& slot, int kind)
-{
-    return kind == 0 ? slot.OgrnTag : kind == 1 ? slot.BaslaTag : slot.BitirTag;
-}
-
-QString& timeOf(DaySlot& slot, int kind)
-{
-    return kind == 0 ? slot.Ogrn : kind == 1 ? slot.Basla : slot.Bitir;
-}
-
-bool& bellOf(DaySlot& slot, int kind)
-{
-    return kind == 0 ? slot.OgrnChk : kind == 1 ? slot.BaslaChk : slot.BittiChk;
-}
-
 } // namespace
 
 DersSaatleriPage::DersSaatleriPage(QWidget* parent)
@@ -119,7 +104,7 @@ void DersSaatleriPage::buildRows()
             row.times[static_cast<size_t>(k)] = time;
             row.bells[static_cast<size_t>(k)] = box;
             row.notes[static_cast<size_t>(k)] = note;
-            const TimeCell cell { i, static_cast<TimeCell::Kind>(k) };
+            const TimeCell cell { i, kBellCells[k] };
             connect(note, &QToolButton::clicked, this, [this, cell] { Q_EMIT specialBellRequested(cell); });
             // The power-off row has its exit time and box only, and no special bell.
             const bool shown = !powerOff || k == 2;
@@ -206,15 +191,14 @@ void DersSaatleriPage::setDay(const DayTimetable& day, int dayIndex)
     for (int i = 0; i < 24; ++i) {
         const DaySlot& slot = day.rows[static_cast<size_t>(i)];
         Row& row = m_rows[static_cast<size_t>(i)];
-        const QString times[] = { slot.Ogrn, slot.Basla, slot.Bitir };
-        const bool bells[] = { slot.OgrnChk, slot.BaslaChk, slot.BittiChk };
         for (int k = 0; k < 3; ++k) {
+            const BellCell kind = kBellCells[k];
             QLineEdit* cell = row.times[static_cast<size_t>(k)];
-            cell->setText(isValidTimeText(times[k]) ? times[k] : QStringLiteral("__:__"));
-            m_tags[static_cast<size_t>(i)][static_cast<size_t>(k)] = tagOf(slot, k);
+            cell->setText(isValidTimeText(slot.time(kind)) ? slot.time(kind) : QStringLiteral("__:__"));
+            m_tags[static_cast<size_t>(i)][static_cast<size_t>(k)] = slot.tag(kind);
             m_red[static_cast<size_t>(i)][static_cast<size_t>(k)] = false;
-            paintCell(cell, tagOf(slot, k), false);
-            row.bells[static_cast<size_t>(k)]->setChecked(bells[k]);
+            paintCell(cell, slot.tag(kind), false);
+            row.bells[static_cast<size_t>(k)]->setChecked(slot.bell(kind));
         }
         row.music->setChecked(slot.TeneffusChk);
     }
@@ -227,8 +211,8 @@ DayTimetable DersSaatleriPage::dayShown(DayTimetable day) const
         const Row& row = m_rows[static_cast<size_t>(i)];
         for (int k = 0; k < 3; ++k) {
             // A cell still being typed in counts as it will be when left.
-            timeOf(slot, k) = cleanTimeText(row.times[static_cast<size_t>(k)]->displayText());
-            bellOf(slot, k) = row.bells[static_cast<size_t>(k)]->isChecked();
+            slot.time(kBellCells[k]) = cleanTimeText(row.times[static_cast<size_t>(k)]->displayText());
+            slot.bell(kBellCells[k]) = row.bells[static_cast<size_t>(k)]->isChecked();
         }
         slot.TeneffusChk = row.music->isChecked();
     }
@@ -242,7 +226,7 @@ void DersSaatleriPage::markOutOfOrder(const QList<TimeCell>& cells)
         for (int k = 0; k < 3; ++k) {
             const auto r = static_cast<size_t>(i);
             const auto c = static_cast<size_t>(k);
-            const bool red = cells.contains(TimeCell { i, static_cast<TimeCell::Kind>(k) });
+            const bool red = cells.contains(TimeCell { i, kBellCells[k] });
             if (red || m_red[r][c])
                 paintCell(m_rows[r].times[c], QString(), red);
             m_red[r][c] = red;

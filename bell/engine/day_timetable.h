@@ -10,6 +10,9 @@ namespace tanvolet {
 
 class Database;
 
+// The three bells of a timetable row, as the grid's cells and the special-bell columns know them.
+enum class BellCell { Student, Teacher, Exit };
+
 // One lesson slot of a weekday: the three bell times ("HH:MM" or "__:__"), their special-bell tags and the
 // four flags. Slot 24 only uses the exit time and flag: the power-off minute.
 struct DaySlot
@@ -24,7 +27,26 @@ struct DaySlot
     bool BaslaChk = false;
     bool BittiChk = false;
     bool TeneffusChk = false;
+
+    // The time, special-bell tag and box of one of the row's three bells.
+    QString& time(BellCell kind)
+    {
+        return kind == BellCell::Student ? Ogrn : kind == BellCell::Teacher ? Basla : Bitir;
+    }
+    const QString& time(BellCell kind) const { return const_cast<DaySlot*>(this)->time(kind); }
+    QString& tag(BellCell kind)
+    {
+        return kind == BellCell::Student ? OgrnTag : kind == BellCell::Teacher ? BaslaTag : BitirTag;
+    }
+    const QString& tag(BellCell kind) const { return const_cast<DaySlot*>(this)->tag(kind); }
+    bool& bell(BellCell kind)
+    {
+        return kind == BellCell::Student ? OgrnChk : kind == BellCell::Teacher ? BaslaChk : BittiChk;
+    }
+    bool bell(BellCell kind) const { return const_cast<DaySlot*>(this)->bell(kind); }
 };
+
+inline constexpr BellCell kBellCells[] = { BellCell::Student, BellCell::Teacher, BellCell::Exit };
 
 // One weekday of one profile, as the timetable page shows it and the work list is built from it.
 struct DayTimetable

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "bell/engine/day_timetable.h"
+
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -7,10 +9,6 @@
 namespace tanvolet {
 
 class Database;
-struct DayTimetable;
-
-// The three bells of a timetable row, as the grid's cells and the special-bell columns know them.
-enum class BellCell { Student, Teacher, Exit };
 
 // The special-bell tag of one cell: its own sound, level and playing time, and an announcement after it.
 // Durations are indexes of the special-bell duration list (0 = the whole file).

@@ -9,11 +9,6 @@ namespace tanvolet {
 
 namespace {
 
-const QString& timeOf(const DaySlot& slot, TimeCell::Kind kind)
-{
-    return kind == TimeCell::Student ? slot.Ogrn : kind == TimeCell::Teacher ? slot.Basla : slot.Bitir;
-}
-
 bool updateDayRow(
     Database& db, const QString& table, const ProfileCondition& profile, const DayTimetable& day)
 {
@@ -45,8 +40,8 @@ QList<TimeCell> cellsOutOfOrder(const DayTimetable& day)
     QList<TimeCell> marked;
     QTime previous;
     for (int row = 0; row < kSlotCount - 1; ++row) {
-        for (TimeCell::Kind kind : { TimeCell::Student, TimeCell::Teacher, TimeCell::Exit }) {
-            const QString& text = timeOf(day.rows[static_cast<size_t>(row)], kind);
+        for (BellCell kind : kBellCells) {
+            const QString& text = day.rows[static_cast<size_t>(row)].time(kind);
             if (!isValidTimeText(text))
                 continue;
             const QTime time = QTime::fromString(text, QStringLiteral("HH:mm"));

@@ -12,9 +12,8 @@ class Database;
 // A time cell of the timetable: row 0 to 23 and which of the row's three bells.
 struct TimeCell
 {
-    enum Kind { Student, Teacher, Exit };
     int row = 0;
-    Kind kind = Student;
+    BellCell kind = BellCell::Student;
     bool operator==(const TimeCell&) const = default;
 };
 

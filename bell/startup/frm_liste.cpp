@@ -6,7 +6,6 @@
 #include "bell/audio/embedded_resources.h"
 #include "bell/audio/master_volume.h"
 #include "bell/audio/player_control.h"
-#include "bell/editing/assistant_panel.h"
 #include "bell/editing/ayarlar_page.h"
 #include "bell/editing/ders_saatleri_page.h"
 #include "bell/editing/frm_ozel_zil.h"
@@ -18,14 +17,10 @@
 #include "bell/engine/day_timetable.h"
 #include "bell/engine/live_levels.h"
 #include "bell/engine/settings_saves.h"
-#include "bell/engine/special_bells.h"
-#include "bell/engine/timetable_assistant.h"
-#include "bell/engine/timetable_edits.h"
 #include "bell/startup/main_loader.h"
 #include "bell/startup/program_icon.h"
 #include "bell/store/database.h"
 #include "bell/store/institution.h"
-#include "bell/store/schema.h"
 #include "bell/windows/accessible_names.h"
 #include "bell/windows/appearance.h"
 #include "bell/windows/platform_dialogs.h"
@@ -44,7 +39,6 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
@@ -87,7 +81,6 @@ constexpr int kWorkListWidth = 3855;
 constexpr int kPageTop = 900;
 constexpr int kWideScreenTwips = 14000;
 
-const char* const kTimesOutOfOrder = "Hatalı Saatler Kırmızı İle Gösterilmiştir, Lütfen Düzeltiniz !";
 const char* const kExitQuestion = "Programı kapatırsanız ziller ve müzikler çalmayacaktır.\n"
                                   "Programı kapatmak istediğinize emin misiniz?";
 constexpr int kExitStyle = 308;
@@ -293,29 +286,7 @@ void frmListe::connectPages()
             m_services.log.write(QStringLiteral("master volume: no mixer answered"));
     });
     connect(m_sabitler, &SabitlerPage::saveRequested, this, &frmListe::onSabitleriKaydet);
-    connect(m_dersSaatleri, &DersSaatleriPage::dayChosen, this, &frmListe::cmdGun_Click);
-    connect(m_dersSaatleri, &DersSaatleriPage::checkRequested, this, &frmListe::onSaatleriKontrolEt);
-    connect(m_dersSaatleri, &DersSaatleriPage::saveRequested, this, &frmListe::onKaydetSaat);
-    connect(m_dersSaatleri, &DersSaatleriPage::copyRequested, this, &frmListe::onSaatleriEsitle);
-    connect(m_dersSaatleri, &DersSaatleriPage::specialBellRequested, this, &frmListe::openSpecialBell);
-    // The assistant's panel lies over the right block of the grid while it is open.
-    m_assistant = new AssistantPanel(m_services.messages, m_dersSaatleri->panelArea());
-    m_assistant->hide();
-    connect(m_dersSaatleri, &DersSaatleriPage::assistantRequested, this, [this] {
-        QWidget* area = m_dersSaatleri->panelArea();
-        m_assistant->setGeometry(QRect(QPoint(area->width() - m_assistant->sizeHint().width(), 0),
-            QSize(m_assistant->sizeHint().width(),
-                std::max(area->height(), m_assistant->sizeHint().height()))));
-        m_assistant->show();
-        m_assistant->raise();
-    });
-    connect(m_assistant, &AssistantPanel::fillRequested, this, [this](const AssistantInput& input) {
-        // Only the grid takes the assistant's day: today's model (and its work list) keeps the stored one.
-        DayTimetable day = m_dersSaatleri->dayShown(m_state.shownModels().day);
-        fillDayFromAssistant(day, input);
-        m_dersSaatleri->setDay(day, m_shownDay);
-        m_assistant->showDone();
-    });
+    connectTimetablePage();
     connect(m_ozelGunler, &OzelGunlerPage::reloadRequested, this, [this] {
         m_state.DuzenAyarModu = false;
         DuzenIleYukle(QString());
@@ -374,194 +345,6 @@ ProfileCondition frmListe::workingRows() const
 int frmListe::todayIndex() const
 {
     return m_services.clock.now().date().dayOfWeek() - 1;
-}
-
-void frmListe::cmdGun_Click(int index)
-{
-    if (index < 0 || index > 6)
-        return;
-    DayTimetable& day = m_state.shownModels().day;
-    if (!loadDayForButton(
-            m_services.db, m_state.workingProfile(), m_state.DuzenKullanilanSQLicin, index, day))
-        m_services.log.write(
-            QStringLiteral("weekday %1 not loaded: %2").arg(index).arg(m_services.db.lastError()));
-    if (!day.brokenTags.isEmpty())
-        m_services.log.write(QStringLiteral("special-bell tags that are not eight fields, taken as none: %1")
-                                 .arg(day.brokenTags.join(QStringLiteral(", "))));
-    m_shownDay = index;
-    m_dersSaatleri->setDay(day, index);
-    m_dersSaatleri->showGrid();
-}
-
-bool frmListe::timesInOrder(DayTimetable* shown)
-{
-    // The grid's times stay out of the model until they are saved: the work list is built from the model.
-    const DayTimetable day = m_dersSaatleri->dayShown(m_state.shownModels().day);
-    const QList<TimeCell> marked = cellsOutOfOrder(day);
-    m_dersSaatleri->markOutOfOrder(marked);
-    if (shown)
-        *shown = day;
-    return marked.isEmpty();
-}
-
-void frmListe::onSaatleriKontrolEt()
-{
-    if (timesInOrder())
-        m_services.messages.Mesaj(QStringLiteral("Saatler Düzgün"), 64, QStringLiteral("UYARI"));
-    else
-        m_services.messages.Mesaj(QString::fromUtf8(kTimesOutOfOrder), 16, QStringLiteral("UYARI"));
-}
-
-void frmListe::onKaydetSaat()
-{
-    saveTimetable(false);
-}
-
-void frmListe::onSaatleriEsitle()
-{
-    saveTimetable(true);
-}
-
-void frmListe::saveTimetable(bool toGroup)
-{
-    if (m_shownDay < 0)
-        return;
-    DayTimetable day;
-    if (!timesInOrder(&day)) {
-        m_services.messages.Mesaj(QString::fromUtf8(kTimesOutOfOrder), 16, QStringLiteral("UYARI"));
-        return;
-    }
-    const QString profile = m_state.workingProfile();
-    const ProfileCondition rows = workingRows();
-    const bool saved = toGroup ? copyDayToGroup(m_services.db, rows, m_shownDay, day)
-                               : saveDay(m_services.db, rows, m_shownDay, day);
-    if (!saved) {
-        m_services.log.write(
-            QStringLiteral("timetable of '%1' not saved: %2").arg(profile, m_services.db.lastError()));
-        m_services.messages.Mesaj(QStringLiteral("Ders saatleri kaydedilemedi."), 16, QStringLiteral("Hata"));
-        return;
-    }
-    m_services.log.write(
-        QStringLiteral("timetable of '%1' saved: %2%3")
-            .arg(profile, GunAdi(m_shownDay + 1), toGroup ? QStringLiteral(" and its group") : QString()));
-    const bool todayAffected
-        = toGroup ? dayGroup(m_shownDay).contains(todayIndex()) : m_shownDay == todayIndex();
-    BugunuYenile(todayAffected);
-    m_services.messages.Mesaj(QStringLiteral("Ayarlar Kaydedildi."), 64, QStringLiteral("Kayıt Tamamlandı"));
-}
-
-frmOzelZil& frmListe::specialBellWindow()
-{
-    if (m_ozelZil)
-        return *m_ozelZil;
-    m_ozelZil = new frmOzelZil(*m_picker, m_services.messages, m_services.log, this);
-    m_ozelZil->setWindowFlag(Qt::Window);
-    m_appearance->follow(m_ozelZil);
-    connect(m_ozelZil, &frmOzelZil::playRequested, this,
-        [this](int level, const QString& duration, const QString& path) {
-            m_engine->SimdiCal(level, duration, path);
-        });
-    connect(m_ozelZil, &frmOzelZil::stopRequested, m_engine.get(), &BellEngine::cmdDurdurMediaPlayer);
-    connect(m_ozelZil, &frmOzelZil::levelMoved, m_playerControl.get(), &PlayerControl::SesSeviye);
-    connect(m_ozelZil, &frmOzelZil::saveRequested, this, &frmListe::saveSpecialBellOfCell);
-    connect(m_ozelZil, &frmOzelZil::resetRequested, this, &frmListe::resetSpecialBellsOf);
-    return *m_ozelZil;
-}
-
-void frmListe::openSpecialBell(const TimeCell& cell)
-{
-    // The power-off minute has no special bell.
-    if (cell.row < 0 || cell.row >= kSlotCount - 1)
-        return;
-    const DaySlot& slot = m_state.shownModels().day.rows[static_cast<size_t>(cell.row)];
-    const QString tag = cell.kind == TimeCell::Student ? slot.OgrnTag
-        : cell.kind == TimeCell::Teacher               ? slot.BaslaTag
-                                                       : slot.BitirTag;
-    frmOzelZil& window = specialBellWindow();
-    window.openFor(
-        cell.row + 1, static_cast<BellCell>(cell.kind), m_dersSaatleri->timeCell(cell)->displayText(), tag);
-}
-
-void frmListe::afterSpecialBellChange(bool todayWritten)
-{
-    if (todayWritten && !m_state.DuzenAyarModu) {
-        rebuildWorkList();
-        m_engine->DurumKontrol();
-    }
-}
-
-void frmListe::saveSpecialBellOfCell(int row, BellCell kind, const QString& tag, bool enabled)
-{
-    if (m_shownDay < 0 || row < 1 || row >= kSlotCount)
-        return;
-    const QString profile = m_state.workingProfile();
-    // The grid keeps a disabled tag (its files and levels); the database holds a special bell only.
-    if (!saveSpecialBell(
-            m_services.db, profile, dayCodes()[m_shownDay], row, kind, enabled ? tag : QStringLiteral(""))) {
-        m_services.log.write(QStringLiteral("special bell not saved: %1").arg(m_services.db.lastError()));
-        m_services.messages.Mesaj(
-            QStringLiteral("Özel zil ayarı kaydedilemedi."), 16, QStringLiteral("Hata"));
-        m_ozelZil->saved(false);
-        return;
-    }
-    DaySlot& slot = m_state.shownModels().day.rows[static_cast<size_t>(row - 1)];
-    (kind == BellCell::Student          ? slot.OgrnTag
-            : kind == BellCell::Teacher ? slot.BaslaTag
-                                        : slot.BitirTag)
-        = tag;
-    m_dersSaatleri->setCellTag({ row - 1, static_cast<TimeCell::Kind>(kind) }, tag);
-    m_services.log.write(
-        QStringLiteral("special bell of %1 row %2 saved").arg(GunAdi(m_shownDay + 1)).arg(row));
-    afterSpecialBellChange(m_shownDay == todayIndex());
-    m_ozelZil->saved(true);
-    m_services.messages.Mesaj(
-        QStringLiteral("Özel zil ayarı kaydedilmiştir"), 64, QStringLiteral("Kayıt Başarılı"));
-}
-
-void frmListe::resetSpecialBellsOf(frmOzelZil::Reset scope)
-{
-    if (m_shownDay < 0)
-        return;
-    const QList<int> days = scope == frmOzelZil::Reset::Day ? QList<int> { m_shownDay }
-        : scope == frmOzelZil::Reset::Weekdays              ? dayGroup(0)
-                                                            : dayGroup(5);
-    QStringList codes;
-    for (int day : days)
-        codes << dayCodes()[day];
-    if (!resetSpecialBells(m_services.db, m_state.workingProfile(), codes)) {
-        m_services.log.write(QStringLiteral("special bells not reset: %1").arg(m_services.db.lastError()));
-        m_services.messages.Mesaj(
-            QStringLiteral("Özel zil ayarları silinemedi."), 16, QStringLiteral("Hata"));
-        return;
-    }
-    m_services.log.write(QStringLiteral("special bells reset: %1").arg(codes.join(u',')));
-    // The grid follows when it shows a day that was reset; the weekend reset leaves its bells disabled there.
-    if (days.contains(m_shownDay)) {
-        DayTimetable& day = m_state.shownModels().day;
-        clearSpecialBellTags(day, scope == frmOzelZil::Reset::Weekend);
-        for (int row = 0; row < kSlotCount; ++row) {
-            const DaySlot& slot = day.rows[static_cast<size_t>(row)];
-            m_dersSaatleri->setCellTag({ row, TimeCell::Student }, slot.OgrnTag);
-            m_dersSaatleri->setCellTag({ row, TimeCell::Teacher }, slot.BaslaTag);
-            m_dersSaatleri->setCellTag({ row, TimeCell::Exit }, slot.BitirTag);
-        }
-        afterSpecialBellChange(m_shownDay == todayIndex());
-    }
-    m_services.messages.Mesaj(
-        QStringLiteral("Özel Zil Ayarları Kaydedildi."), 64, QStringLiteral("Kayıt Tamamlandı"));
-}
-
-void frmListe::BugunuYenile(bool todayAffected)
-{
-    const int edited = m_shownDay;
-    if (todayAffected && !m_state.DuzenAyarModu) {
-        cmdGun_Click(todayIndex());
-        m_engine->TimerZilSuresi().stop();
-        m_amplifier->stopLinkProblemTimer();
-        rebuildWorkList();
-        m_engine->DurumKontrol();
-    }
-    cmdGun_Click(edited);
 }
 
 void frmListe::onAyarKaydet()
@@ -774,21 +557,6 @@ void frmListe::pageShown(int index)
         BugunSaatCagir();
     if (index == DersSaatleri)
         m_dersSaatleri->showDayButtons();
-}
-
-void frmListe::BugunSaatCagir()
-{
-    const int today = m_services.clock.now().date().dayOfWeek();
-    DayTimetable& day = m_state.shownModels().day;
-    if (day.lblGun == GunAdi(today))
-        return;
-    if (!loadDayForButton(
-            m_services.db, m_state.workingProfile(), m_state.DuzenKullanilanSQLicin, today - 1, day))
-        m_services.log.write(
-            QStringLiteral("today's timetable not loaded: %1").arg(m_services.db.lastError()));
-    // The grid shows today again, in place of the other day and its unsaved edits.
-    m_shownDay = today - 1;
-    m_dersSaatleri->setDay(day, m_shownDay);
 }
 
 void frmListe::onGizle()

@@ -165,12 +165,15 @@ private:
     void showWorkListOnItsScreen();
     int workListWidthNeeded() const;
     void connectPages();
+    void connectTimetablePage();
     // What a page switch does besides showing the page.
     void pageShown(int index);
     // After a save: the player stops, the link-problem and hold timers stop, today's work list is built again
     // (not while a profile is edited) and the schedule is put in step.
     void rebuildAfterSave();
     void rebuildWorkList();
+    // That weekday of the working profile into the model the grid shows, and into the grid.
+    void loadDayIntoGrid(int index);
     int todayIndex() const;
     // The rows that saves write: the edited profile's, else those of the profile in force (or of no profile).
     ProfileCondition workingRows() const;

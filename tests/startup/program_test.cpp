@@ -50,6 +50,40 @@ ProgramRun runToEnd(const QStringList& arguments, const QString& home, const QSt
         QString::fromUtf8(process.readAllStandardError()) };
 }
 
+// Statements that make 'Ana Düzen' the main profile and give it every row of the delivered database, as a
+// first start would.
+QString mainProfileOwnsEveryRow()
+{
+    QString sql = "INSERT INTO TABLEDUZEN VALUES ('Ana Düzen', '01.01.2000', '01.01.2100', 'Geçerli');";
+    for (const char* table :
+        { "TABLEANONS", "TABLEAYARLAR", "TABLELISTEARA", "TABLELISTEDERS", "TABLESAATPZT", "TABLESAATSALI",
+            "TABLESAATCRS", "TABLESAATPRS", "TABLESAATCUMA", "TABLESAATCTESI", "TABLESAATPAZAR" })
+        sql += QString("UPDATE %1 SET DUZEN = 'Ana Düzen';").arg(table);
+    return sql;
+}
+
+// Runs the program on data under a private X server and carries the steps out in its window through the
+// accessibility tree (tests/support/drive_window.py).
+ProgramRun driveWindow(const QString& data, const QString& steps, const QString& home)
+{
+    QProcess driver;
+    QProcessEnvironment env = programEnvironment(home);
+    // The X keyboard library hands strndup names that end at their length, not at a zero byte: legal, but
+    // the sanitizer's strict string check takes it for an overflow.
+    if (env.contains("ASAN_OPTIONS"))
+        env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + ":intercept_strndup=0");
+    driver.setProcessEnvironment(env);
+    driver.start(
+        "dbus-run-session", { "--", "/usr/bin/python3", WINDOW_DRIVER, TANVOLET_BINARY, data, steps });
+    if (!driver.waitForFinished(120000)) {
+        driver.kill();
+        driver.waitForFinished();
+        return { -1, {}, "the window driver did not end" };
+    }
+    return { driver.exitCode(), QString::fromUtf8(driver.readAllStandardOutput()),
+        QString::fromUtf8(driver.readAllStandardError()) };
+}
+
 } // namespace
 
 TEST(Program, CreatesTheDatabaseStartsRunsOnceAndASecondStartEndsAtOnce)
@@ -142,13 +176,8 @@ TEST(Program, SimulatesADayWithAProtectedBellAndPrintsItsEvents)
     const QString hidden = protect.out.trimmed();
     ASSERT_TRUE(hidden.endsWith(".vb4"));
 
-    QString claim;
-    for (const char* table :
-        { "TABLEANONS", "TABLEAYARLAR", "TABLELISTEARA", "TABLELISTEDERS", "TABLESAATPZT", "TABLESAATSALI",
-            "TABLESAATCRS", "TABLESAATPRS", "TABLESAATCUMA", "TABLESAATCTESI", "TABLESAATPAZAR" })
-        claim += QString("UPDATE %1 SET DUZEN = 'Ana Düzen';").arg(table);
     ASSERT_TRUE(execSql(data + "/M7D7MUZIK.db",
-        "INSERT INTO TABLEDUZEN VALUES ('Ana Düzen', '01.01.2000', '01.01.2100', 'Geçerli');" + claim
+        mainProfileOwnsEveryRow()
             + "UPDATE TABLESAATPZT SET OGRN1 = '08:40', BASLA1 = '08:42', BITIR1 = '09:20', SAATCHECK = "
               "'1110';"
               "UPDATE TABLEAYARLAR SET DERSBASLADI = 1, OGRTBASLADI = 1, OGRTSEVIYE = 4, OGRTBASLADIPATH = '"
@@ -191,13 +220,8 @@ TEST(Program, SettingsSavedInTheWindowShowInTheWorkListAndTheRehearsedDay)
     QTemporaryDir home;
     const QString data = home.filePath("data");
     ASSERT_EQ(runToEnd({ "--data-dir", data, "--create-database" }, home.path()).exitCode, 0);
-    QString claim;
-    for (const char* table :
-        { "TABLEANONS", "TABLEAYARLAR", "TABLELISTEARA", "TABLELISTEDERS", "TABLESAATPZT", "TABLESAATSALI",
-            "TABLESAATCRS", "TABLESAATPRS", "TABLESAATCUMA", "TABLESAATCTESI", "TABLESAATPAZAR" })
-        claim += QString("UPDATE %1 SET DUZEN = 'Ana Düzen';").arg(table);
     ASSERT_TRUE(execSql(data + "/M7D7MUZIK.db",
-        "INSERT INTO TABLEDUZEN VALUES ('Ana Düzen', '01.01.2000', '01.01.2100', 'Geçerli');" + claim
+        mainProfileOwnsEveryRow()
             + "UPDATE TABLESAATPZT SET OGRN1 = '08:40', BASLA1 = '08:42', BITIR1 = '09:20', SAATCHECK = "
               "'1110'"));
     const QString folder = data + "/Okul'un Sesleri";
@@ -215,17 +239,8 @@ TEST(Program, SettingsSavedInTheWindowShowInTheWorkListAndTheRehearsedDay)
               .arg(QString::fromUtf8(QJsonDocument(QJsonArray { bell }).toJson(QJsonDocument::Compact))
                        .mid(1)
                        .chopped(1));
-    QProcess driver;
-    QProcessEnvironment driven = programEnvironment(home.path());
-    // The X keyboard library hands strndup names that end at their length, not at a zero byte: legal, but
-    // the sanitizer's strict string check takes it for an overflow.
-    if (driven.contains("ASAN_OPTIONS"))
-        driven.insert("ASAN_OPTIONS", driven.value("ASAN_OPTIONS") + ":intercept_strndup=0");
-    driver.setProcessEnvironment(driven);
-    driver.start(
-        "dbus-run-session", { "--", "/usr/bin/python3", WINDOW_DRIVER, TANVOLET_BINARY, data, steps });
-    ASSERT_TRUE(driver.waitForFinished(120000));
-    ASSERT_EQ(driver.exitCode(), 0) << driver.readAllStandardError().toStdString();
+    const ProgramRun driven = driveWindow(data, steps, home.path());
+    ASSERT_EQ(driven.exitCode, 0) << driven.err.toStdString();
 
     const QString after = runToEnd(QStringList { "--print-worklist" } + day, home.path()).out;
     EXPECT_FALSE(after.contains("Öğretmen Zili")) << after.toStdString();
@@ -250,15 +265,8 @@ TEST(Program, ADayTypedIntoTheTimetableGridIsTheWorkListOfThatWeekday)
         ["tick", "2.Ders Öğretmen Zili", true], ["text", "2.Ders Öğretmen Saati", "25:00"],
         ["tick", "Bilgisayarı Kapat", true], ["text", "Bilgisayarı Kapatma Saati", "17:30"],
         ["click", "Bugünün Saatlerini Kaydet"], ["dialog", "Ayarlar Kaydedildi.", "Tamam"]])");
-    QProcess driver;
-    QProcessEnvironment driven = programEnvironment(home.path());
-    if (driven.contains("ASAN_OPTIONS"))
-        driven.insert("ASAN_OPTIONS", driven.value("ASAN_OPTIONS") + ":intercept_strndup=0");
-    driver.setProcessEnvironment(driven);
-    driver.start(
-        "dbus-run-session", { "--", "/usr/bin/python3", WINDOW_DRIVER, TANVOLET_BINARY, data, steps });
-    ASSERT_TRUE(driver.waitForFinished(120000));
-    ASSERT_EQ(driver.exitCode(), 0) << driver.readAllStandardError().toStdString();
+    const ProgramRun driven = driveWindow(data, steps, home.path());
+    ASSERT_EQ(driven.exitCode, 0) << driven.err.toStdString();
 
     const ProgramRun printed
         = runToEnd({ "--data-dir", data, "--print-worklist", "--date", "2026-12-14" }, home.path());
