@@ -137,7 +137,7 @@ void FileSearch::join()
 
 bool FileSearch::running() const
 {
-    return m_thread && m_thread->isRunning();
+    return m_running;
 }
 
 void FileSearch::cancel()
@@ -152,7 +152,9 @@ void FileSearch::start(const QString& root, const FileKinds& kinds)
     join();
     auto cancelled = std::make_shared<std::atomic<bool>>(false);
     m_cancel = cancelled;
-    m_thread = QThread::create([this, root, kinds, cancelled] {
+    m_running = true;
+    const quint64 generation = ++m_generation;
+    m_thread = QThread::create([this, root, kinds, cancelled, generation] {
         FileWalk walk;
         walk.kinds = kinds;
         walk.cancelled = [cancelled] { return cancelled->load(); };
@@ -167,8 +169,16 @@ void FileSearch::start(const QString& root, const FileKinds& kinds)
                 Qt::QueuedConnection);
         };
         const qsizetype count = walk.run(root);
+        // The search counts as running until its end arrives on the caller's thread; the end
+        // of a search that was replaced meanwhile is not reported.
         QMetaObject::invokeMethod(
-            this, [this, count, cancelled] { Q_EMIT finished(count, cancelled->load()); },
+            this,
+            [this, count, cancelled, generation] {
+                if (generation != m_generation)
+                    return;
+                m_running = false;
+                Q_EMIT finished(count, cancelled->load());
+            },
             Qt::QueuedConnection);
     });
     m_thread->start(QThread::LowPriority);

@@ -46,7 +46,8 @@ public:
 
 Q_SIGNALS:
     void found(int kind, const QStringList& paths);
-    // The walk ended (cancelled or not), with the number of files found.
+    // The walk ended (cancelled or not), with the number of files found. A search replaced by
+    // start() before its end arrived reports no end.
     void finished(qsizetype count, bool cancelled);
 
 private:
@@ -54,6 +55,8 @@ private:
 
     std::shared_ptr<std::atomic<bool>> m_cancel;
     QThread* m_thread = nullptr;
+    quint64 m_generation = 0;
+    bool m_running = false;
 };
 
 } // namespace tanvolet

@@ -86,11 +86,30 @@ TEST(FileSearch, RunsOffTheCallersThreadAndPostsItsBatchesBack)
         if (kind == 0)
             mp3 += paths;
     });
+    bool runningAtEnd = true;
+    QObject::connect(&search, &FileSearch::finished, [&] { runningAtEnd = search.running(); });
     QSignalSpy finished(&search, &FileSearch::finished);
     search.start(tree.dir.path(), kKinds);
+    EXPECT_TRUE(search.running());
     ASSERT_TRUE(finished.wait(10000));
     EXPECT_EQ(finished.at(0).at(0).value<qsizetype>(), 9);
     EXPECT_FALSE(finished.at(0).at(1).toBool());
     EXPECT_EQ(mp3.size(), 6);
+    EXPECT_FALSE(runningAtEnd);
+    EXPECT_FALSE(search.running());
+}
+
+TEST(FileSearch, ASearchReplacedBeforeItsEndArrivedReportsNothing)
+{
+    MusicTree tree;
+    QTemporaryDir empty;
+    FileSearch search;
+    QSignalSpy finished(&search, &FileSearch::finished);
+    search.start(empty.path(), kKinds);
+    search.start(tree.dir.path(), kKinds);
+    ASSERT_TRUE(finished.wait(10000));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(finished.size(), 1);
+    EXPECT_EQ(finished.at(0).at(0).value<qsizetype>(), 9);
     EXPECT_FALSE(search.running());
 }
