@@ -853,6 +853,13 @@ void BellEngine::closePrograms()
         m_hooks.ProgramlariKapat();
 }
 
+bool BellEngine::songPlaying() const
+{
+    if (!m_songPlaying)
+        return false;
+    return m_player.player().state() == Player::State::Playing || m_player.Timer1().isActive();
+}
+
 void BellEngine::playFile(const QString& path, bool song)
 {
     m_songPlaying = song;

@@ -53,6 +53,8 @@ public:
     // "Durdur": the sound playing ends now, a hold with it, and the schedule goes on with what follows (the
     // bell's announcement, the next song, or silence).
     void cmdDurdurMediaPlayer();
+    // Whether the sound playing now (or about to start) is a song of a music list.
+    bool songPlaying() const;
     // Play-now: level 0-10, duration "Orjinal", empty or seconds, the file. False when nothing will play
     // (no file, a missing file).
     bool SimdiCal(int level, const QString& duration, const QString& path);

@@ -10,12 +10,14 @@
 #include "bell/editing/ders_saatleri_page.h"
 #include "bell/editing/frm_ozel_zil.h"
 #include "bell/editing/hakkinda_page.h"
+#include "bell/editing/muzik_listesi_page.h"
 #include "bell/editing/ozel_gunler_page.h"
 #include "bell/editing/sabitler_page.h"
 #include "bell/editing/sound_file_picker.h"
 #include "bell/engine/bell_engine.h"
 #include "bell/engine/day_timetable.h"
 #include "bell/engine/live_levels.h"
+#include "bell/engine/music_list_edits.h"
 #include "bell/engine/settings_saves.h"
 #include "bell/startup/main_loader.h"
 #include "bell/startup/program_icon.h"
@@ -169,12 +171,14 @@ void frmListe::buildFrame()
     m_sabitler = new SabitlerPage(*m_amplifier, *m_appearance, *m_dialogs, m_services.messages);
     m_ozelGunler = new OzelGunlerPage(m_services.db, m_services.messages, m_services.log, m_state);
     m_hakkinda = new HakkindaPage(m_services.db, m_services.messages, m_services.log, m_services.settings);
+    m_muzik = new MuzikListesiPage(m_services.settings);
     for (int i = 0; i < PageCount; ++i) {
         QWidget* page = i == Ayarlar ? m_ayarlar
             : i == DersSaatleri      ? m_dersSaatleri
             : i == Sabitler          ? static_cast<QWidget*>(m_sabitler)
             : i == Hakkinda          ? static_cast<QWidget*>(m_hakkinda)
             : i == OzelGunler        ? static_cast<QWidget*>(m_ozelGunler)
+            : i == MuzikListesi      ? static_cast<QWidget*>(m_muzik)
                                      : new QWidget;
         if (page->objectName().isEmpty())
             page->setObjectName(QStringLiteral("SSTab1_page_%1").arg(i));
@@ -286,6 +290,7 @@ void frmListe::connectPages()
             m_services.log.write(QStringLiteral("master volume: no mixer answered"));
     });
     connect(m_sabitler, &SabitlerPage::saveRequested, this, &frmListe::onSabitleriKaydet);
+    connectMusicPage();
     connectTimetablePage();
     connect(m_ozelGunler, &OzelGunlerPage::reloadRequested, this, [this] {
         m_state.DuzenAyarModu = false;
@@ -375,6 +380,80 @@ void frmListe::onAyarKaydet()
         64, QStringLiteral("Kayıt Tamamlandı"));
 }
 
+void frmListe::connectMusicPage()
+{
+    {
+        const QString animation = m_services.resources.KaynaktanYaz(QStringLiteral("DMFINIT.zrx"), {}, false);
+        if (!animation.isEmpty())
+            m_muzik->setAnimationFile(QDir(m_services.resources.programFolder()).filePath(animation));
+    }
+    m_muzik->setPlayingCheck([this](const QString& path) { return m_playerControl->soundPlayingIs(path); });
+    connect(m_muzik, &MuzikListesiPage::listsEdited, this, [this] {
+        // The player plays from the lists on screen.
+        ScheduleModels& shown = m_state.shownModels();
+        shown.ListeAra = m_muzik->listShown(MusicKind::Break);
+        shown.ListeDers = m_muzik->listShown(MusicKind::Lesson);
+    });
+    connect(m_muzik, &MuzikListesiPage::nextSongChosen, this, &frmListe::chooseNextSong);
+    connect(m_muzik, &MuzikListesiPage::saveRequested, this, &frmListe::onListeKaydet);
+    connect(m_muzik, &MuzikListesiPage::playRequested, this,
+        [this](int level, const QString& duration, const QString& path) {
+            m_engine->SimdiCal(level, duration, path);
+        });
+    connect(m_muzik, &MuzikListesiPage::levelMoved, this,
+        [this](LevelSlider slider, const QString& file, int level) {
+            // Stored with the settings of the profile shown ("Ayarları Kaydet").
+            m_state.shownModels().settings.SesGSimdi = level;
+            if (sliderActsNow(slider, file, *m_playerControl, m_state.CalanListe))
+                m_playerControl->SesSeviye(level);
+        });
+}
+
+void frmListe::chooseNextSong(MusicKind kind, int index)
+{
+    const bool breakList = kind == MusicKind::Break;
+    if (m_state.DuzenAyarModu) {
+        // The edited profile's own position; today's music goes on.
+        BellSettings& edited = m_state.editedModels.settings;
+        (breakList ? edited.AraSonCalan : edited.DersSonCalan) = index - 1;
+        return;
+    }
+    (breakList ? m_state.AraSonCalan : m_state.DersSonCalan) = index - 1;
+    const auto source = breakList ? ScheduleState::MusicSource::Break : ScheduleState::MusicSource::Lesson;
+    // Only a song of that list is cut short: a bell or an announcement that plays now is never cut.
+    if (m_state.CalanListe == source && m_engine->songPlaying())
+        m_engine->MediaPlayer1_EndOfStream();
+}
+
+void frmListe::onListeKaydet()
+{
+    const QString profile = m_state.workingProfile();
+    ScheduleModels& shown = m_state.shownModels();
+    shown.ListeAra = m_muzik->listShown(MusicKind::Break);
+    shown.ListeDers = m_muzik->listShown(MusicKind::Lesson);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool saved = saveMusicLists(m_services.db, workingRows(), shown.ListeAra, shown.ListeDers);
+    if (!saved) {
+        QApplication::restoreOverrideCursor();
+        m_services.log.write(
+            QStringLiteral("music lists of '%1' not saved: %2").arg(profile, m_services.db.lastError()));
+        m_services.messages.Mesaj(QStringLiteral("Müzik listesi kaydedilemedi."), 16, QStringLiteral("Hata"));
+        return;
+    }
+    m_services.log.write(QStringLiteral("music lists of '%1' saved: %2 break, %3 lesson songs")
+                             .arg(profile)
+                             .arg(shown.ListeAra.size())
+                             .arg(shown.ListeDers.size()));
+    rebuildAfterSave();
+    QApplication::restoreOverrideCursor();
+    const bool otherProfile
+        = !m_state.DuzenAyarlanan.isEmpty() && m_state.DuzenAyarlanan != profileInForceToday();
+    m_services.messages.Mesaj(otherProfile
+            ? m_state.DuzenAyarlanan + QStringLiteral(" Düzeni İçin Müzik Listesi Kaydedildi.")
+            : QStringLiteral("Müzik Listesi Kaydedildi."),
+        64, QStringLiteral("Kayıt Tamamlandı"));
+}
+
 void frmListe::onSabitleriKaydet()
 {
     const BellSettings shown = m_sabitler->settingsShown(m_state.shownModels().settings);
@@ -453,8 +532,10 @@ void frmListe::loadWithoutSchedule()
 {
     // Only a start knows nothing of the board: a reload (a new day, a profile change) keeps what the board
     // confirmed, or the program would forget an amplifier that is on and leave it on at its exit.
-    if (!m_loadedOnce)
+    if (!m_loadedOnce) {
         m_amplifier->resetState();
+        m_muzik->restoreBrowser();
+    }
     m_loadedOnce = true;
     m_loader->run(m_state, m_texts);
     if (m_state.DuzenAyarModu)
@@ -508,6 +589,7 @@ void frmListe::refreshFromState()
     m_ayarlar->showSettings(settings);
     m_sabitler->setPortList(comPortList(m_services.settings));
     m_sabitler->showSettings(settings);
+    m_muzik->showLists(m_state.shownModels().ListeAra, m_state.shownModels().ListeDers, settings.SesGSimdi);
     m_appearance->RenkleriDuzenle(settings.ZEMINRENGI, settings.DUGMERENGI, settings.GRUPZEMINRENGI);
     m_sabitler->setMasterLevel(
         m_services.masterVolume ? m_services.masterVolume->level() : std::optional<int>());

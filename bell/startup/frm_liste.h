@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bell/editing/frm_ozel_zil.h"
+#include "bell/engine/schedule_lists.h"
 #include "bell/engine/schedule_state.h"
 #include "bell/engine/timetable_edits.h"
 #include "bell/startup/clock_labels.h"
@@ -30,6 +31,7 @@ class SoundFilePicker;
 class AyarlarPage;
 class DersSaatleriPage;
 class HakkindaPage;
+class MuzikListesiPage;
 class OzelGunlerPage;
 class SabitlerPage;
 class ExternalControl;
@@ -127,6 +129,10 @@ public:
     void onAyarKaydet();
     // "Sabitleri Kaydet": the constants of every profile.
     void onSabitleriKaydet();
+    // "Listeyi Kaydet": both music lists of the working profile.
+    void onListeKaydet();
+    // A double click on a music list: that entry plays next (at once when a song of that list plays).
+    void chooseNextSong(MusicKind kind, int index);
     // A day button: that weekday of the working profile into the timetable grid.
     void cmdGun_Click(int index);
     void onSaatleriKontrolEt();
@@ -166,6 +172,7 @@ private:
     int workListWidthNeeded() const;
     void connectPages();
     void connectTimetablePage();
+    void connectMusicPage();
     // What a page switch does besides showing the page.
     void pageShown(int index);
     // After a save: the player stops, the link-problem and hold timers stop, today's work list is built again
@@ -218,6 +225,7 @@ private:
     DersSaatleriPage* m_dersSaatleri = nullptr;
     SabitlerPage* m_sabitler = nullptr;
     HakkindaPage* m_hakkinda = nullptr;
+    MuzikListesiPage* m_muzik = nullptr;
     OzelGunlerPage* m_ozelGunler = nullptr;
     frmOzelZil* m_ozelZil = nullptr;
     AssistantPanel* m_assistant = nullptr;

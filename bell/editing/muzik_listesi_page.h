@@ -1,0 +1,127 @@
+#pragma once
+
+#include "bell/engine/live_levels.h"
+#include "bell/engine/music_list_edits.h"
+
+#include <QRandomGenerator>
+#include <QWidget>
+#include <array>
+#include <functional>
+#include <memory>
+
+class QFileSystemModel;
+class QListWidget;
+class QMovie;
+
+namespace Ui {
+class MuzikListesiPage;
+}
+
+namespace tanvolet {
+
+class FileSearch;
+class SettingsStore;
+
+// A mounted volume the browser offers as a "drive".
+struct BrowserDrive
+{
+    QString name; // shown
+    QString root; // its folder
+};
+// The root, the home folder and every other mounted volume that holds files (USB sticks, network mounts),
+// each by its name; pseudo file systems are left out.
+QList<BrowserDrive> browserDrives();
+
+// The "Müzik Listesi" page: the break and the lesson list on their tabs, the file browser with its type
+// boxes and its search of the subfolders, the list buttons and the play-now button. The page edits its own
+// copy of the two lists and tells the main window after every change (the player plays from the lists on
+// screen); saving, playing and the positions are the main window's.
+class MuzikListesiPage : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit MuzikListesiPage(SettingsStore& settings, QWidget* parent = nullptr);
+    ~MuzikListesiPage() override;
+
+    // A load: both lists and the play-now level.
+    void showLists(const MusicList& breakList, const MusicList& lessonList, int playNowLevel);
+    const MusicList& listShown(MusicKind kind) const;
+    int playNowLevel() const;
+    // The list of the tab shown.
+    MusicKind shownKind() const;
+    void showKind(MusicKind kind);
+
+    // The browser goes to its remembered drive and folder (else the user's music folder).
+    void restoreBrowser();
+    // The browser's folder; going there stores it (and its drive) for the next start.
+    QString browserFolder() const;
+    void setBrowserFolder(const QString& folder);
+    // The full path of the browser's current file; empty when none.
+    QString browserFile() const;
+    // The browser's pattern from the type boxes.
+    QString pattern() const;
+
+    // The animation shown while a search runs (an image file the movie player reads).
+    void setAnimationFile(const QString& path);
+    // Tells whether path is the sound playing now: that song is never removed from a list.
+    void setPlayingCheck(std::function<bool(const QString&)> isPlaying)
+    {
+        m_isPlaying = std::move(isPlaying);
+    }
+    // The generator of the shuffle (a test gives a seeded one).
+    void setRandomGenerator(const QRandomGenerator& random) { m_random = random; }
+
+    bool searchRunning() const;
+    QStringList searchResults() const;
+
+Q_SIGNALS:
+    // A list changed on screen (added, removed, moved, shuffled).
+    void listsEdited();
+    // A double click: the entry at index is to play next.
+    void nextSongChosen(MusicKind kind, int index);
+    void saveRequested();
+    // "Şimdi Bunu Çal": play path now, whole, at level.
+    void playRequested(int level, const QString& duration, const QString& path);
+    // The play-now slider moved by the user, with the browser's file.
+    void levelMoved(LevelSlider slider, const QString& file, int level);
+    // A search ended (the count label shows the figure).
+    void searchFinished(qsizetype count);
+
+private:
+    QListWidget* listWidget(MusicKind kind) const;
+    MusicList& list(MusicKind kind);
+    void fillList(MusicKind kind);
+    QList<bool> selection(MusicKind kind) const;
+    void select(MusicKind kind, const QList<bool>& selected);
+    void edited(MusicKind kind);
+    TypeBoxes typeBoxes() const;
+    void applyPattern();
+    void onDriveChosen(int index);
+    void showFolder(const QString& folder);
+    void onAdd();
+    void onRemove();
+    void onMove(bool up);
+    void onShuffle();
+    void onSearch();
+    void onSearchFound(int kind, const QStringList& paths);
+    void onSearchFinished(qsizetype count);
+    void onStopSearch();
+    void onAddFromSearch();
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    SettingsStore& m_settings;
+    std::unique_ptr<Ui::MuzikListesiPage> m_ui;
+    QFileSystemModel* m_folders = nullptr;
+    QFileSystemModel* m_files = nullptr;
+    std::unique_ptr<FileSearch> m_search;
+    QMovie* m_movie = nullptr;
+    QList<BrowserDrive> m_drives;
+    std::array<MusicList, 2> m_lists;
+    // Results of the search by kind, shown in kind order as they arrive.
+    QList<QStringList> m_found;
+    std::function<bool(const QString&)> m_isPlaying;
+    QRandomGenerator m_random;
+    bool m_loading = false;
+};
+
+} // namespace tanvolet
