@@ -108,6 +108,7 @@ MuzikListesiPage::MuzikListesiPage(SettingsStore& settings, QWidget* parent)
     m_files->setFilter(QDir::Files);
     m_files->setReadOnly(true);
     m_files->setNameFilterDisables(false);
+    m_files->sort(0, Qt::AscendingOrder);
     ui.File1->setModel(m_files);
     applyPattern();
 

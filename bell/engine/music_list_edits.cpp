@@ -141,9 +141,11 @@ bool saveMusicLists(
             QStringLiteral("DELETE FROM TABLELISTEARA WHERE %1").arg(profile.sql()), profile.values(), &ok);
         if (!ok)
             return false;
+        // The rows of no profile get an empty name.
+        const QString owner = profile.holdsName() ? profile.name() : QStringLiteral("");
         const auto insert = [&](const QString& sql, const MusicList& list) {
             for (qsizetype i = 0; i < list.size(); ++i) {
-                db.run(sql, { list.names[i], list.paths[i], profile.name() }, &ok);
+                db.run(sql, { list.names[i], list.paths[i], owner }, &ok);
                 if (!ok)
                     return false;
             }
