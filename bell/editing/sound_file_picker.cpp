@@ -41,19 +41,35 @@ QString SoundFilePicker::filter()
 
 QString SoundFilePicker::folderFor(const QString& key) const
 {
+    return folderFor(key, defaultSoundFolder());
+}
+
+QString SoundFilePicker::folderFor(const QString& key, const QString& defaultFolder) const
+{
     const QString stored = m_settings.value(kApplication, kSection, key, QString());
-    return stored.isEmpty() ? defaultSoundFolder() : stored;
+    return stored.isEmpty() ? defaultFolder : stored;
 }
 
 QString SoundFilePicker::pick(QWidget* parent, const QString& key, bool remember)
 {
-    const QString path = m_dialogs.openFile(parent, title(), folderFor(key), filter());
+    return ask(parent, title(), folderFor(key), key, remember);
+}
+
+QString SoundFilePicker::pick(
+    QWidget* parent, const QString& title, const QString& key, const QString& defaultFolder)
+{
+    return ask(parent, title, folderFor(key, defaultFolder), key, true);
+}
+
+QString SoundFilePicker::ask(
+    QWidget* parent, const QString& title, const QString& folder, const QString& key, bool remember)
+{
+    const QString path = m_dialogs.openFile(parent, title, folder, filter());
     if (path.isEmpty())
         return {};
     if (remember) {
         // The folder with its separator at the end, as the picker stores it.
-        const QString folder = path.left(path.lastIndexOf(u'/') + 1);
-        m_settings.setValue(kApplication, kSection, key, folder);
+        m_settings.setValue(kApplication, kSection, key, path.left(path.lastIndexOf(u'/') + 1));
     }
     return path;
 }

@@ -22,10 +22,18 @@ public:
     // The folder a picker of key starts in.
     QString folderFor(const QString& key) const;
 
+    // A picker with a title and a first folder of its own: the dialog starts in the folder remembered under
+    // key, else in defaultFolder, and the chosen file's folder is remembered. Empty when cancelled.
+    QString pick(QWidget* parent, const QString& title, const QString& key, const QString& defaultFolder);
+    QString folderFor(const QString& key, const QString& defaultFolder) const;
+
     static QString title();
     static QString filter();
 
 private:
+    QString ask(
+        QWidget* parent, const QString& title, const QString& folder, const QString& key, bool remember);
+
     SettingsStore& m_settings;
     PlatformDialogs& m_dialogs;
 };
