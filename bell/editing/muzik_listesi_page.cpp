@@ -11,6 +11,7 @@
 #include <QMovie>
 #include <QSignalBlocker>
 #include <QStorageInfo>
+#include <QTimer>
 #include <algorithm>
 
 namespace tanvolet {
@@ -108,8 +109,17 @@ MuzikListesiPage::MuzikListesiPage(SettingsStore& settings, QWidget* parent)
     m_files->setFilter(QDir::Files);
     m_files->setReadOnly(true);
     m_files->setNameFilterDisables(false);
-    m_files->sort(0, Qt::AscendingOrder);
-    ui.File1->setModel(m_files);
+    // The model reads folders off the window's thread (a slow network mount never holds a bell up); the
+    // list shows its files by name.
+    m_refillFiles = new QTimer(this);
+    m_refillFiles->setSingleShot(true);
+    m_refillFiles->setInterval(0);
+    connect(m_refillFiles, &QTimer::timeout, this, [this] { refillFiles(); });
+    for (auto signal : { &QFileSystemModel::rowsInserted, &QFileSystemModel::rowsRemoved })
+        connect(m_files, signal, m_refillFiles, qOverload<>(&QTimer::start));
+    connect(m_files, &QFileSystemModel::modelReset, m_refillFiles, qOverload<>(&QTimer::start));
+    connect(m_files, &QFileSystemModel::layoutChanged, m_refillFiles, qOverload<>(&QTimer::start));
+    connect(m_files, &QFileSystemModel::directoryLoaded, m_refillFiles, qOverload<>(&QTimer::start));
     applyPattern();
 
     m_drives = browserDrives();
@@ -325,24 +335,57 @@ void MuzikListesiPage::onDriveChosen(int index)
 void MuzikListesiPage::showFolder(const QString& folder)
 {
     m_files->setRootPath(folder);
-    m_ui->File1->setRootIndex(m_files->index(folder));
+    const QModelIndex root = m_files->index(folder);
+    if (m_files->canFetchMore(root))
+        m_files->fetchMore(root);
+    m_refillFiles->start();
+}
+
+void MuzikListesiPage::refillFiles()
+{
+    const QModelIndex root = m_files->index(m_files->rootPath());
+    QStringList names;
+    for (int row = 0; root.isValid() && row < m_files->rowCount(root); ++row)
+        names.append(m_files->fileName(m_files->index(row, 0, root)));
+    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
+        const int c = a.compare(b, Qt::CaseInsensitive);
+        return c != 0 ? c < 0 : a < b;
+    });
+    QListWidget* list = m_ui->File1;
+    QStringList shown;
+    for (int row = 0; row < list->count(); ++row)
+        shown.append(list->item(row)->text());
+    if (shown == names)
+        return;
+    // The selection and the current file stay where they are.
+    QStringList selected;
+    for (const QListWidgetItem* item : list->selectedItems())
+        selected.append(item->text());
+    const QString current = list->currentItem() ? list->currentItem()->text() : QString();
+    const QSignalBlocker quiet(list);
+    list->clear();
+    list->addItems(names);
+    for (int row = 0; row < list->count(); ++row) {
+        QListWidgetItem* item = list->item(row);
+        if (item->text() == current)
+            list->setCurrentItem(item, QItemSelectionModel::NoUpdate);
+        item->setSelected(selected.contains(item->text()));
+    }
 }
 
 QString MuzikListesiPage::browserFile() const
 {
-    const QModelIndex current = m_ui->File1->currentIndex();
-    return current.isValid() ? m_files->filePath(current) : QString();
+    const QListWidgetItem* current = m_ui->File1->currentItem();
+    return current ? QDir(browserFolder()).filePath(current->text()) : QString();
 }
 
 void MuzikListesiPage::onAdd()
 {
-    QModelIndexList chosen = m_ui->File1->selectionModel()->selectedIndexes();
-    std::sort(chosen.begin(), chosen.end(),
-        [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
     QStringList paths;
-    for (const QModelIndex& index : std::as_const(chosen)) {
-        if (index.column() == 0)
-            paths.append(m_files->filePath(index));
+    const QDir folder(browserFolder());
+    for (int row = 0; row < m_ui->File1->count(); ++row) {
+        if (m_ui->File1->item(row)->isSelected())
+            paths.append(folder.filePath(m_ui->File1->item(row)->text()));
     }
     if (paths.isEmpty())
         return;

@@ -10,6 +10,7 @@
 #include <memory>
 
 class QFileSystemModel;
+class QTimer;
 class QListWidget;
 class QMovie;
 
@@ -98,6 +99,7 @@ private:
     void applyPattern();
     void onDriveChosen(int index);
     void showFolder(const QString& folder);
+    void refillFiles();
     void onAdd();
     void onRemove();
     void onMove(bool up);
@@ -113,6 +115,7 @@ private:
     std::unique_ptr<Ui::MuzikListesiPage> m_ui;
     QFileSystemModel* m_folders = nullptr;
     QFileSystemModel* m_files = nullptr;
+    QTimer* m_refillFiles = nullptr;
     std::unique_ptr<FileSearch> m_search;
     QMovie* m_movie = nullptr;
     QList<BrowserDrive> m_drives;

@@ -6,6 +6,7 @@
 #include "bell/audio/embedded_resources.h"
 #include "bell/audio/master_volume.h"
 #include "bell/audio/player_control.h"
+#include "bell/editing/anonslar_page.h"
 #include "bell/editing/ayarlar_page.h"
 #include "bell/editing/ders_saatleri_page.h"
 #include "bell/editing/frm_ozel_zil.h"
@@ -14,6 +15,7 @@
 #include "bell/editing/ozel_gunler_page.h"
 #include "bell/editing/sabitler_page.h"
 #include "bell/editing/sound_file_picker.h"
+#include "bell/engine/announcement_edits.h"
 #include "bell/engine/bell_engine.h"
 #include "bell/engine/day_timetable.h"
 #include "bell/engine/live_levels.h"
@@ -172,6 +174,8 @@ void frmListe::buildFrame()
     m_ozelGunler = new OzelGunlerPage(m_services.db, m_services.messages, m_services.log, m_state);
     m_hakkinda = new HakkindaPage(m_services.db, m_services.messages, m_services.log, m_services.settings);
     m_muzik = new MuzikListesiPage(m_services.settings);
+    m_anonslar = new AnonslarPage(
+        *m_picker, m_services.messages, m_services.clock, m_services.resources.programFolder());
     for (int i = 0; i < PageCount; ++i) {
         QWidget* page = i == Ayarlar ? m_ayarlar
             : i == DersSaatleri      ? m_dersSaatleri
@@ -179,6 +183,7 @@ void frmListe::buildFrame()
             : i == Hakkinda          ? static_cast<QWidget*>(m_hakkinda)
             : i == OzelGunler        ? static_cast<QWidget*>(m_ozelGunler)
             : i == MuzikListesi      ? static_cast<QWidget*>(m_muzik)
+            : i == Anonslar          ? static_cast<QWidget*>(m_anonslar)
                                      : new QWidget;
         if (page->objectName().isEmpty())
             page->setObjectName(QStringLiteral("SSTab1_page_%1").arg(i));
@@ -291,6 +296,7 @@ void frmListe::connectPages()
     });
     connect(m_sabitler, &SabitlerPage::saveRequested, this, &frmListe::onSabitleriKaydet);
     connectMusicPage();
+    connectAnnouncementPage();
     connectTimetablePage();
     connect(m_ozelGunler, &OzelGunlerPage::reloadRequested, this, [this] {
         m_state.DuzenAyarModu = false;
@@ -407,6 +413,47 @@ void frmListe::connectMusicPage()
             if (sliderActsNow(slider, file, *m_playerControl, m_state.CalanListe))
                 m_playerControl->SesSeviye(level);
         });
+}
+
+void frmListe::connectAnnouncementPage()
+{
+    connect(m_anonslar, &AnonslarPage::listEdited, this, [this] {
+        // The list on screen is what the next work list is built from.
+        m_state.shownModels().ListViewAnons = m_anonslar->announcementsShown();
+    });
+    connect(m_anonslar, &AnonslarPage::saveRequested, this, &frmListe::onAnonslariKaydet);
+    connect(m_anonslar, &AnonslarPage::playRequested, this,
+        [this](int level, const QString& duration, const QString& path) {
+            m_engine->SimdiCal(level, duration, path);
+        });
+    connect(m_anonslar, &AnonslarPage::stopRequested, m_engine.get(), &BellEngine::cmdDurdurMediaPlayer);
+    connect(m_anonslar, &AnonslarPage::levelMoved, this,
+        [this](LevelSlider slider, const QString& file, int level) {
+            if (sliderActsNow(slider, file, *m_playerControl, m_state.CalanListe))
+                m_playerControl->SesSeviye(level);
+        });
+}
+
+void frmListe::onAnonslariKaydet()
+{
+    const QString profile = m_state.workingProfile();
+    const QList<AnnouncementRow> rows = m_anonslar->announcementsShown();
+    const bool enabled = m_anonslar->enabledShown();
+    if (!saveAnnouncements(m_services.db, workingRows(), rows, enabled)) {
+        m_services.log.write(
+            QStringLiteral("announcements of '%1' not saved: %2").arg(profile, m_services.db.lastError()));
+        m_services.messages.Mesaj(QStringLiteral("Anonslar kaydedilemedi."), 16, QStringLiteral("Hata"));
+        return;
+    }
+    ScheduleModels& shown = m_state.shownModels();
+    shown.ListViewAnons = rows;
+    shown.settings.chkAnons = enabled;
+    m_services.log.write(QStringLiteral("announcements of '%1' saved: %2 entries, %3")
+                             .arg(profile)
+                             .arg(rows.size())
+                             .arg(enabled ? QStringLiteral("enabled") : QStringLiteral("disabled")));
+    rebuildAfterSave();
+    m_services.messages.Mesaj(QStringLiteral("Anonslar Kaydedildi."), 64, QStringLiteral("Kayıt Tamamlandı"));
 }
 
 void frmListe::chooseNextSong(MusicKind kind, int index)
@@ -590,6 +637,7 @@ void frmListe::refreshFromState()
     m_sabitler->setPortList(comPortList(m_services.settings));
     m_sabitler->showSettings(settings);
     m_muzik->showLists(m_state.shownModels().ListeAra, m_state.shownModels().ListeDers, settings.SesGSimdi);
+    m_anonslar->showAnnouncements(m_state.shownModels().ListViewAnons, settings.chkAnons);
     m_appearance->RenkleriDuzenle(settings.ZEMINRENGI, settings.DUGMERENGI, settings.GRUPZEMINRENGI);
     m_sabitler->setMasterLevel(
         m_services.masterVolume ? m_services.masterVolume->level() : std::optional<int>());

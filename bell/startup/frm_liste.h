@@ -31,6 +31,7 @@ class SoundFilePicker;
 class AyarlarPage;
 class DersSaatleriPage;
 class HakkindaPage;
+class AnonslarPage;
 class MuzikListesiPage;
 class OzelGunlerPage;
 class SabitlerPage;
@@ -133,6 +134,8 @@ public:
     void onListeKaydet();
     // A double click on a music list: that entry plays next (at once when a song of that list plays).
     void chooseNextSong(MusicKind kind, int index);
+    // "Anonsları Kaydet": the announcements and their switch for the working profile.
+    void onAnonslariKaydet();
     // A day button: that weekday of the working profile into the timetable grid.
     void cmdGun_Click(int index);
     void onSaatleriKontrolEt();
@@ -173,6 +176,7 @@ private:
     void connectPages();
     void connectTimetablePage();
     void connectMusicPage();
+    void connectAnnouncementPage();
     // What a page switch does besides showing the page.
     void pageShown(int index);
     // After a save: the player stops, the link-problem and hold timers stop, today's work list is built again
@@ -226,6 +230,7 @@ private:
     SabitlerPage* m_sabitler = nullptr;
     HakkindaPage* m_hakkinda = nullptr;
     MuzikListesiPage* m_muzik = nullptr;
+    AnonslarPage* m_anonslar = nullptr;
     OzelGunlerPage* m_ozelGunler = nullptr;
     frmOzelZil* m_ozelZil = nullptr;
     AssistantPanel* m_assistant = nullptr;

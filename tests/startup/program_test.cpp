@@ -1,3 +1,4 @@
+#include "tests/support/files.h"
 #include "tests/support/printers.h"
 #include "tests/support/serial_board.h"
 #include "tests/support/test_database.h"
@@ -5,6 +6,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
@@ -276,6 +278,69 @@ TEST(Program, ADayTypedIntoTheTimetableGridIsTheWorkListOfThatWeekday)
         "3\t08:40\t\tÖğretmen Zili\t\n"
         "4\t09:20\t\tÇıkış Zili\t\n"
         "5\t17:30\t\tBilg.Kapat\t\n");
+}
+
+// A break list put together in the music page of the running program (a block moved down, a song added
+// after it) and saved: the rehearsed day plays it in that order. An announcement added on the announcements
+// page is in the work list of its day only.
+TEST(Program, AMusicListAndAnAnnouncementMadeInTheWindowPlayOnTheirDay)
+{
+    QTemporaryDir home;
+    const QString data = home.filePath("data");
+    ASSERT_EQ(runToEnd({ "--data-dir", data, "--create-database" }, home.path()).exitCode, 0);
+    // Monday: a lesson until 09:20, a break with music until 09:30.
+    ASSERT_TRUE(execSql(data + "/M7D7MUZIK.db",
+        mainProfileOwnsEveryRow()
+            + "UPDATE TABLESAATPZT SET OGRN1 = '08:40', BITIR1 = '09:20', OGRN2 = '09:30', BITIR2 = '10:10', "
+              "SAATCHECK = '10111011';"
+              "UPDATE TABLEAYARLAR SET ARADACAL = 1, DERSBASLADI = 0, DERSBITTI = 0"));
+    const QString music = home.filePath("Müzik");
+    ASSERT_TRUE(QDir().mkpath(music));
+    for (const char* name : { "Ayşe'nin Şarkısı.MP3", "bahar.wav", "Çiçek.mp3" })
+        ASSERT_TRUE(QFile::copy(data + "/Ziller/OgrenciZili.wav", music + "/" + QString::fromUtf8(name)));
+    const QString announcement = data + "/Ziller/CikisZili.wav";
+    ASSERT_TRUE(QDir().mkpath(home.filePath("config/Tanvolet")));
+    ASSERT_TRUE(writeFile(home.filePath("config/Tanvolet/Tanvolet.ini"),
+        "[SesDosyasiYeri]\nGenelKlasor=" + music.toUtf8() + "\n"));
+
+    const auto json = [](const QString& text) {
+        return QString::fromUtf8(QJsonDocument(QJsonArray { text }).toJson(QJsonDocument::Compact))
+            .mid(1)
+            .chopped(1);
+    };
+    const QString steps = QString(R"([["show"], ["press", "Müzik Listesi"],
+        ["item", "Dosyalar", "Ayşe'nin Şarkısı.MP3"], ["item", "Dosyalar", "bahar.wav", "ctrl"],
+        ["press", "Ekle ->"], ["item", "Teneffüs müzik listesi", "Ayşe'nin Şarkısı.MP3"], ["press", "Aşağı Taşı"],
+        ["item", "Dosyalar", "Çiçek.mp3"], ["press", "Ekle ->"],
+        ["press", "Listeyi Kaydet"], ["dialog", "Müzik Listesi Kaydedildi.", "Tamam"],
+        ["press", "Anonslar"], ["text", "Tarih", "14.12.2026"], ["text", "Saat", "09:25"],
+        ["press", "Anons Dosyası Seç"], ["file", %1], ["press", "Listeye Ekle"],
+        ["tick", "Anonsları Etkin Yap", true], ["press", "Anonsları Kaydet"],
+        ["dialog", "Anonslar Kaydedildi.", "Tamam"]])")
+                              .arg(json(announcement));
+    const ProgramRun driven = driveWindow(data, steps, home.path());
+    ASSERT_EQ(driven.exitCode, 0) << driven.err.toStdString();
+    EXPECT_EQ(queryRows(data + "/M7D7MUZIK.db", "SELECT SARKIISIMARA FROM TABLELISTEARA ORDER BY rowid"),
+        (QStringList { "bahar.wav", "Ayşe'nin Şarkısı.MP3", "Çiçek.mp3" }));
+
+    // The song after the last one played (the first) comes first: the second, the third, then the first.
+    const ProgramRun rehearsal = runToEnd(
+        { "--data-dir", data, "--date", "2026-12-14", "--simulate", "--from", "09:19", "--to", "09:24" },
+        home.path());
+    QStringList songs;
+    for (const QString& line : rehearsal.out.split('\n')) {
+        if (line.contains("\tplay " + music))
+            songs.append(QFileInfo(line.section("\tplay ", 1).section(" volume", 0, 0)).fileName());
+    }
+    ASSERT_GE(songs.size(), 3) << rehearsal.out.toStdString();
+    EXPECT_EQ(songs.mid(0, 3), (QStringList { "Ayşe'nin Şarkısı.MP3", "Çiçek.mp3", "bahar.wav" }));
+
+    const QString monday
+        = runToEnd({ "--data-dir", data, "--print-worklist", "--date", "2026-12-14" }, home.path()).out;
+    EXPECT_TRUE(monday.contains("\t09:25\t\tAnons1\t")) << monday.toStdString();
+    const QString tuesday
+        = runToEnd({ "--data-dir", data, "--print-worklist", "--date", "2026-12-15" }, home.path()).out;
+    EXPECT_FALSE(tuesday.contains("Anons1")) << tuesday.toStdString();
 }
 
 // The whole program in real time: a bell due in the next minute with the automatic amplifier on COM1, which

@@ -90,7 +90,8 @@ def find(app, test, what):
 
 def named(app, name):
     # Controls people use; a page's tab of the same name is found only when there is no such control.
-    kinds = ("push button", "check box", "slider", "text", "combo box", "toggle button", "radio button")
+    kinds = ("push button", "check box", "slider", "text", "combo box", "toggle button", "radio button",
+             "spin button")
 
     def matches(node):
         return node.name == name and node.getRoleName() in kinds
@@ -159,6 +160,20 @@ def run(steps, app):
             extents = named(app, step[1]).queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
             x, y = extents.x + extents.width // 2, extents.y + extents.height // 2
             subprocess.run(["xdotool", "mousemove", "--sync", str(x), str(y), "click", "1"], check=True)
+        elif kind == "item":
+            # A click on an entry of the list of that name; with "ctrl" it is added to the selection.
+            view = find(app, lambda n: n.getRoleName() in ("list", "table", "tree table") and n.name == step[1]
+                        and n.getState().contains(pyatspi.STATE_SHOWING), "list " + step[1])
+            node = find(view, lambda n: n.getRoleName() in ("list item", "table cell") and n.name == step[2]
+                        and n.getState().contains(pyatspi.STATE_SHOWING), "entry " + step[2])
+            extents = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+            x, y = extents.x + extents.width // 2, extents.y + extents.height // 2
+            command = ["xdotool", "mousemove", "--sync", str(x), str(y)]
+            if len(step) > 3 and step[3] == "ctrl":
+                command += ["keydown", "ctrl", "click", "1", "keyup", "ctrl"]
+            else:
+                command += ["click", "1"]
+            subprocess.run(command, check=True)
         elif kind == "show":
             subprocess.run(["xdotool", "windowmap", "--sync", main_window()], check=True)
         elif kind == "shot":
