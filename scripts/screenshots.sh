@@ -11,6 +11,15 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 "$build_dir/tanvolet" --create-database --data-dir "$work/data" >/dev/null
 mkdir -p docs/screenshots
+# A music folder for the music page: a few songs at the top and in two subfolders.
+mkdir -p "$work/music/Teneffüs" "$work/music/Ders" "$work/config/Tanvolet" "$work/root-config/Tanvolet"
+for name in "Teneffüs/Bahar Sabahı.mp3" "Teneffüs/Yaz Yağmuru.MP3" "Teneffüs/Kış Masalı.wav" \
+    "Ders/Gece Müziği.mp3" "Ders/İlkbahar.mp3" "İzmir Marşı.mp3"; do
+    cp "$work/data/Ziller/OgrenciZili.wav" "$work/music/$name"
+done
+printf '[SesDosyasiYeri]\nGenelKlasor=%s\n' "$work/music/Teneffüs" > "$work/config/Tanvolet/Tanvolet.ini"
+# A search of the whole system shows the panel while it runs.
+printf '[SesDosyasiYeri]\nGenelKlasor=/\n' > "$work/root-config/Tanvolet/Tanvolet.ini"
 for size in 1024x768 1920x1080; do
     steps='[["show"]'
     for page in "Ayarlar:ayarlar" "Sabitler:sabitler" "Özel Günler:ozel-gunler" "Hakkında:hakkinda"; do
@@ -28,9 +37,23 @@ for size in 1024x768 1920x1080; do
     steps+=',["press","3.Ders Öğretmen Özel Zil"],["tick","Bu Saat İçin Özel Zili Etkinleştir",true]'
     steps+=',["press","Kaydet"],["dialog","Özel zil ayarı kaydedilmiştir","Tamam"],["press","Kapat"]'
     steps+=",[\"shot\",\"docs/screenshots/page-ders-saatleri-$size.png\"]"
+    # Two break songs, then the search of the whole music folder.
+    steps+=',["press","Müzik Listesi"],["item","Dosyalar","Bahar Sabahı.mp3"]'
+    steps+=',["item","Dosyalar","Yaz Yağmuru.MP3","ctrl"],["press","Ekle ->"]'
+    steps+=",[\"shot\",\"docs/screenshots/page-muzik-listesi-$size.png\"]"
+    steps+=",[\"press\",\"Alt Klasörlerde de Ara\"],[\"shot\",\"docs/screenshots/page-muzik-listesi-arama-$size.png\"]"
+    # An amplifier entry and an announcement for today.
+    steps+=',["press","Anonslar"],["text","Saat","08:25"],["text","Ses Dosyası","Amfiyi Aç"],["press","Listeye Ekle"]'
+    steps+=",[\"text\",\"Saat\",\"12:30\"],[\"text\",\"Ses Dosyası\",\"$work/data/Ziller/CikisZili.wav\"]"
+    steps+=',["press","Listeye Ekle"],["tick","Anonsları Etkin Yap",true]'
+    steps+=",[\"shot\",\"docs/screenshots/page-anonslar-$size.png\"]"
     steps+=']'
     XDG_CONFIG_HOME="$work/config" DRIVE_SCREEN=$size TANVOLET_AUDIO_SINK='fakesink sync=true' \
         dbus-run-session -- /usr/bin/python3 tests/support/drive_window.py "$build_dir/tanvolet" "$work/data" "$steps" \
+        2> >(grep -v -e 'fd limit' -e 'dbus-daemon' -e 'SpiRegistry' >&2)
+    XDG_CONFIG_HOME="$work/root-config" DRIVE_SCREEN=$size TANVOLET_AUDIO_SINK='fakesink sync=true' \
+        dbus-run-session -- /usr/bin/python3 tests/support/drive_window.py "$build_dir/tanvolet" "$work/data" \
+        "[[\"show\"],[\"press\",\"Müzik Listesi\"],[\"press\",\"Alt Klasörlerde de Ara\"],[\"shot\",\"docs/screenshots/page-muzik-listesi-aranirken-$size.png\"]]" \
         2> >(grep -v -e 'fd limit' -e 'dbus-daemon' -e 'SpiRegistry' >&2)
 done
 ls docs/screenshots/page-*

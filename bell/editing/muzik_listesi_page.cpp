@@ -462,6 +462,7 @@ void MuzikListesiPage::onSearch()
     m_ui->cmdAramaIptal->setText(kStopCaption);
     if (m_movie)
         m_movie->start();
+    m_ui->Animation1->setVisible(m_movie != nullptr);
     m_ui->fraGezgin->hide();
     m_ui->FrameArama->show();
     if (kinds.isEmpty()) {
@@ -487,6 +488,7 @@ void MuzikListesiPage::onSearchFinished(qsizetype count)
 {
     if (m_movie)
         m_movie->stop();
+    m_ui->Animation1->hide();
     m_ui->cmdAramaIptal->setText(kCloseCaption);
     m_ui->lblBulunanKayitSayisi->setText(QString::number(count) + QStringLiteral(" kayıt bulundu"));
     Q_EMIT searchFinished(count);

@@ -106,6 +106,16 @@ def named(app, name):
     return find(app, matches, repr(name))
 
 
+def editable(node):
+    # An editable drop-down holds its text in a field of its own.
+    for part in walk(node):
+        try:
+            return part.queryEditableText()
+        except NotImplementedError:
+            pass
+    fail("no text to edit in " + repr(node.name))
+
+
 def press(node):
     action = node.queryAction()
     for i in range(action.nActions):
@@ -151,7 +161,7 @@ def run(steps, app):
                           and n.getState().contains(pyatspi.STATE_ENABLED), "open button")
             press(button)
         elif kind == "text":
-            named(app, step[1]).queryEditableText().setTextContents(step[2])
+            editable(named(app, step[1])).setTextContents(step[2])
         elif kind == "tick":
             box = named(app, step[1])
             if box.getState().contains(pyatspi.STATE_CHECKED) != bool(step[2]):
