@@ -328,6 +328,10 @@ QString frmListe::profileInForceToday() const
 
 void frmListe::rebuildAfterSave()
 {
+    // The announcements on screen and their switch are what the next work list is built from, saved or not.
+    ScheduleModels& shown = m_state.shownModels();
+    shown.ListViewAnons = m_anonslar->announcementsShown();
+    shown.settings.chkAnons = m_anonslar->enabledShown();
     m_playerControl->stopAndClearTag();
     m_amplifier->stopLinkProblemTimer();
     m_engine->TimerZilSuresi().stop();
