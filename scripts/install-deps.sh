@@ -8,6 +8,8 @@ PACKAGES=(
     qt6-base-dev libqt6sql6-sqlite qt6-serialport-dev qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
     libgl-dev
     xvfb xauth trayer socat at-spi2-core python3-pyatspi gir1.2-atspi-2.0 xdotool imagemagick
+    # plugins-good also holds pulsesrc, level and wavenc of the announcement recorder (Debian 12's
+    # gstreamer1.0-pulseaudio is only a transitional package that pulls it in).
     libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good
     gstreamer1.0-plugins-bad gstreamer1.0-alsa gstreamer1.0-tools timgm6mb-soundfont
     libpulse-dev libasound2-dev libasound2-plugins pulseaudio pulseaudio-utils
