@@ -9,6 +9,7 @@
 #include "bell/editing/anonslar_page.h"
 #include "bell/editing/ayarlar_page.h"
 #include "bell/editing/ders_saatleri_page.h"
+#include "bell/editing/frm_anons_kayit.h"
 #include "bell/editing/frm_ozel_zil.h"
 #include "bell/editing/hakkinda_page.h"
 #include "bell/editing/muzik_listesi_page.h"
@@ -426,6 +427,7 @@ void frmListe::connectAnnouncementPage()
         m_state.shownModels().ListViewAnons = m_anonslar->announcementsShown();
     });
     connect(m_anonslar, &AnonslarPage::saveRequested, this, &frmListe::onAnonslariKaydet);
+    connect(m_anonslar, &AnonslarPage::recordRequested, this, &frmListe::recordAnnouncement);
     connect(m_anonslar, &AnonslarPage::playRequested, this,
         [this](int level, const QString& duration, const QString& path) {
             m_engine->SimdiCal(level, duration, path);
@@ -436,6 +438,18 @@ void frmListe::connectAnnouncementPage()
             if (sliderActsNow(slider, file, *m_playerControl, m_state.CalanListe))
                 m_playerControl->SesSeviye(level);
         });
+}
+
+void frmListe::recordAnnouncement()
+{
+    if (!m_anonsKayit) {
+        // A window of its own: the bells go on while someone speaks.
+        m_anonsKayit = new frmAnonsKayit(
+            m_services.clock, m_services.timers, m_services.messages, m_services.log, this);
+        m_appearance->follow(m_anonsKayit);
+        connect(m_anonsKayit, &frmAnonsKayit::recorded, m_anonslar, &AnonslarPage::setAnnouncementFile);
+    }
+    m_anonsKayit->begin(m_anonslar->announcementFolder());
 }
 
 void frmListe::onAnonslariKaydet()

@@ -32,6 +32,7 @@ class AyarlarPage;
 class DersSaatleriPage;
 class HakkindaPage;
 class AnonslarPage;
+class frmAnonsKayit;
 class MuzikListesiPage;
 class OzelGunlerPage;
 class SabitlerPage;
@@ -147,6 +148,10 @@ public:
     // A note button of the grid: the special-bell window for that cell.
     void openSpecialBell(const TimeCell& cell);
     frmOzelZil* specialBellWindowIfOpen() const { return m_ozelZil; }
+    // "Mikrofonla Anons Kaydet": records into the announcement picker's folder; the new file goes into the
+    // announcement's file box.
+    void recordAnnouncement();
+    frmAnonsKayit* recordingWindowIfOpen() const { return m_anonsKayit; }
 
     bool trayAvailable() const { return m_trayAvailable; }
     QSystemTrayIcon* trayIcon() const { return m_tray; }
@@ -231,6 +236,7 @@ private:
     HakkindaPage* m_hakkinda = nullptr;
     MuzikListesiPage* m_muzik = nullptr;
     AnonslarPage* m_anonslar = nullptr;
+    frmAnonsKayit* m_anonsKayit = nullptr;
     OzelGunlerPage* m_ozelGunler = nullptr;
     frmOzelZil* m_ozelZil = nullptr;
     AssistantPanel* m_assistant = nullptr;

@@ -6,7 +6,9 @@
 #include "tests/support/files.h"
 #include "tests/support/recording.h"
 #include "tests/support/scripted_message_service.h"
+#include "tests/support/window_fixture.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -119,3 +121,27 @@ TEST(frmAnonsKayit, FailureIsShownAsAWarningAndTheWindowClosed)
 }
 
 } // namespace
+
+// The button of the announcements page records into the picker's folder and the new file stands in the
+// announcement's file box, ready to be added.
+TEST(frmAnonsKayit, TheAnnouncementsPageButtonPutsTheRecordingIntoItsFileBox)
+{
+    qputenv("TANVOLET_AUDIO_SOURCE", "audiotestsrc is-live=true");
+    WindowFixture f;
+    const QString folder = f.folder.file("Anonslarımız");
+    f.settings.setValue("Tanvolet", "SesDosyasiYeri", "Anonslar", folder + "/");
+    f.click("cmdMikrofonlaAnonsKaydet");
+    frmAnonsKayit* recording = f.window->recordingWindowIfOpen();
+    ASSERT_NE(recording, nullptr);
+    EXPECT_TRUE(recording->isVisible());
+    f.clock.advance(1000);
+    ASSERT_TRUE(eventually([&] { return recording->findChild<QProgressBar*>("prgSeviye")->value() > 0; }));
+    QTest::mouseClick(recording->findChild<QPushButton*>("cmdKaydiDurdur"), Qt::LeftButton);
+    auto* box = f.child<QComboBox>("txtAnons");
+    ASSERT_TRUE(eventually([&] { return !box->currentText().isEmpty(); }));
+    qunsetenv("TANVOLET_AUDIO_SOURCE");
+    EXPECT_EQ(QFileInfo(box->currentText()).absolutePath(), folder);
+    EXPECT_TRUE(readWav(box->currentText()).consistent);
+    EXPECT_FALSE(recording->isVisible());
+    EXPECT_TRUE(f.messages.shown.isEmpty());
+}
