@@ -157,6 +157,20 @@ void GstPlayer::handle(GstMessage* message)
         m_state = State::Stopped;
         Q_EMIT endOfMedia();
         break;
+    case GST_MESSAGE_ASYNC_DONE: {
+        // Ready to play. A file with no sound in it (a video or a bare picture under a sound's name) may
+        // otherwise "play" for ever without an end or an error, and whatever follows it would never come.
+        if (GST_MESSAGE_SRC(message) != GST_OBJECT(m_playbin) || m_state != State::Playing)
+            return;
+        gint audioStreams = 0;
+        g_object_get(m_playbin, "n-audio", &audioStreams, nullptr);
+        if (audioStreams > 0)
+            return;
+        gst_element_set_state(m_playbin, GST_STATE_NULL);
+        m_state = State::Stopped;
+        Q_EMIT this->error(QStringLiteral("no audio stream in %1").arg(m_source));
+        break;
+    }
     case GST_MESSAGE_ERROR: {
         if (m_state != State::Playing)
             return;
