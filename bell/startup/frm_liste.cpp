@@ -339,6 +339,8 @@ void frmListe::rebuildAfterSave()
 
 void frmListe::rebuildWorkList()
 {
+    // The list on screen is what the next work list is built from.
+    m_state.models.ListViewAnons = m_anonslar->announcementsShown();
     m_state.workList = buildWorkList(m_state.models, m_services.clock.now().date(),
         [](const QString& path) { return QFileInfo::exists(path); });
     m_services.log.write(
@@ -418,8 +420,10 @@ void frmListe::connectMusicPage()
 void frmListe::connectAnnouncementPage()
 {
     connect(m_anonslar, &AnonslarPage::listEdited, this, [this] {
-        // The list on screen is what the next work list is built from.
-        m_state.shownModels().ListViewAnons = m_anonslar->announcementsShown();
+        // Today's work list names its announcements by their place in the list it was built from: today's
+        // list follows the screen at the next build (rebuildWorkList), so a deletion shifts nothing before.
+        if (m_state.DuzenAyarModu)
+            m_state.editedModels.ListViewAnons = m_anonslar->announcementsShown();
     });
     connect(m_anonslar, &AnonslarPage::saveRequested, this, &frmListe::onAnonslariKaydet);
     connect(m_anonslar, &AnonslarPage::playRequested, this,
