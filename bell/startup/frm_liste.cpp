@@ -395,7 +395,13 @@ void frmListe::connectMusicPage()
         if (!animation.isEmpty())
             m_muzik->setAnimationFile(QDir(m_services.resources.programFolder()).filePath(animation));
     }
-    m_muzik->setPlayingCheck([this](const QString& path) { return m_playerControl->soundPlayingIs(path); });
+    m_muzik->setPlayingCheck([this](const QString& path) {
+        // The player keeps its last file after it has ended or been stopped: only a sound that plays, or is
+        // about to, is the song playing.
+        const bool sounding = m_playerControl->player().state() == Player::State::Playing
+            || m_playerControl->Timer1().isActive();
+        return sounding && m_playerControl->soundPlayingIs(path);
+    });
     connect(m_muzik, &MuzikListesiPage::listsEdited, this, [this] {
         // The player plays from the lists on screen.
         ScheduleModels& shown = m_state.shownModels();
