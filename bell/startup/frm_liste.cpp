@@ -344,6 +344,8 @@ void frmListe::rebuildAfterSave()
 
 void frmListe::rebuildWorkList()
 {
+    // The list on screen is what the next work list is built from.
+    m_state.models.ListViewAnons = m_anonslar->announcementsShown();
     m_state.workList = buildWorkList(m_state.models, m_services.clock.now().date(),
         [](const QString& path) { return QFileInfo::exists(path); });
     m_services.log.write(
@@ -398,7 +400,13 @@ void frmListe::connectMusicPage()
         if (!animation.isEmpty())
             m_muzik->setAnimationFile(QDir(m_services.resources.programFolder()).filePath(animation));
     }
-    m_muzik->setPlayingCheck([this](const QString& path) { return m_playerControl->soundPlayingIs(path); });
+    m_muzik->setPlayingCheck([this](const QString& path) {
+        // The player keeps its last file after it has ended or been stopped: only a sound that plays, or is
+        // about to, is the song playing.
+        const bool sounding = m_playerControl->player().state() == Player::State::Playing
+            || m_playerControl->Timer1().isActive();
+        return sounding && m_playerControl->soundPlayingIs(path);
+    });
     connect(m_muzik, &MuzikListesiPage::listsEdited, this, [this] {
         // The player plays from the lists on screen.
         ScheduleModels& shown = m_state.shownModels();
@@ -423,8 +431,10 @@ void frmListe::connectMusicPage()
 void frmListe::connectAnnouncementPage()
 {
     connect(m_anonslar, &AnonslarPage::listEdited, this, [this] {
-        // The list on screen is what the next work list is built from.
-        m_state.shownModels().ListViewAnons = m_anonslar->announcementsShown();
+        // Today's work list names its announcements by their place in the list it was built from: today's
+        // list follows the screen at the next build (rebuildWorkList), so a deletion shifts nothing before.
+        if (m_state.DuzenAyarModu)
+            m_state.editedModels.ListViewAnons = m_anonslar->announcementsShown();
     });
     connect(m_anonslar, &AnonslarPage::saveRequested, this, &frmListe::onAnonslariKaydet);
     connect(m_anonslar, &AnonslarPage::recordRequested, this, &frmListe::recordAnnouncement);

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QHash>
 #include <QMetaObject>
+#include <QPointer>
 #include <QThread>
 #include <algorithm>
 #include <dirent.h>
@@ -116,6 +117,17 @@ qsizetype FileWalk::run(const QString& root) const
     return count;
 }
 
+namespace {
+
+// Carries a walk's messages to its search on the search's thread. It lives as long as the walk, which may
+// outlive the search; only the search's thread reads the pointer.
+struct SearchRelay : QObject
+{
+    QPointer<FileSearch> search;
+};
+
+} // namespace
+
 FileSearch::FileSearch(QObject* parent)
     : QObject(parent)
 { }
@@ -123,16 +135,6 @@ FileSearch::FileSearch(QObject* parent)
 FileSearch::~FileSearch()
 {
     cancel();
-    join();
-}
-
-void FileSearch::join()
-{
-    if (!m_thread)
-        return;
-    m_thread->wait();
-    delete m_thread;
-    m_thread = nullptr;
 }
 
 bool FileSearch::running() const
@@ -149,39 +151,44 @@ void FileSearch::cancel()
 void FileSearch::start(const QString& root, const FileKinds& kinds)
 {
     cancel();
-    join();
     auto cancelled = std::make_shared<std::atomic<bool>>(false);
     m_cancel = cancelled;
     m_running = true;
     const quint64 generation = ++m_generation;
-    m_thread = QThread::create([this, root, kinds, cancelled, generation] {
+    const std::shared_ptr<SearchRelay> relay(new SearchRelay, [](SearchRelay* r) { r->deleteLater(); });
+    relay->search = this;
+    const Walker walker
+        = m_walker ? m_walker : [](const FileWalk& walk, const QString& folder) { return walk.run(folder); };
+    QThread* thread = QThread::create([root, kinds, cancelled, generation, relay, walker] {
         FileWalk walk;
         walk.kinds = kinds;
         walk.cancelled = [cancelled] { return cancelled->load(); };
-        walk.found = [this, cancelled](int kind, const QStringList& paths) {
+        walk.found = [relay, cancelled](int kind, const QStringList& paths) {
             // Batches of a search that was replaced or cancelled are dropped on arrival.
             QMetaObject::invokeMethod(
-                this,
-                [this, kind, paths, cancelled] {
-                    if (!cancelled->load())
-                        Q_EMIT found(kind, paths);
+                relay.get(),
+                [relay, kind, paths, cancelled] {
+                    if (relay->search && !cancelled->load())
+                        Q_EMIT relay->search->found(kind, paths);
                 },
                 Qt::QueuedConnection);
         };
-        const qsizetype count = walk.run(root);
+        const qsizetype count = walker(walk, root);
         // The search counts as running until its end arrives on the caller's thread; the end
         // of a search that was replaced meanwhile is not reported.
         QMetaObject::invokeMethod(
-            this,
-            [this, count, cancelled, generation] {
-                if (generation != m_generation)
+            relay.get(),
+            [relay, count, cancelled, generation] {
+                FileSearch* search = relay->search;
+                if (!search || generation != search->m_generation)
                     return;
-                m_running = false;
-                Q_EMIT finished(count, cancelled->load());
+                search->m_running = false;
+                Q_EMIT search->finished(count, cancelled->load());
             },
             Qt::QueuedConnection);
     });
-    m_thread->start(QThread::LowPriority);
+    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    thread->start(QThread::LowPriority);
 }
 
 } // namespace tanvolet

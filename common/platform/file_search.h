@@ -7,8 +7,6 @@
 #include <functional>
 #include <memory>
 
-class QThread;
-
 namespace tanvolet {
 
 // The file kinds a search looks for, in the order their results are listed: each kind is a list of
@@ -31,14 +29,20 @@ struct FileWalk
 };
 
 // The music page's search: a FileWalk on a thread of its own, so the window and the bells never wait for
-// it. Batches arrive as queued signals on the thread that started the search.
+// it. Batches arrive as queued signals on the thread that started the search. A walk held up in a folder that
+// does not answer (a network share gone away, a failing stick) is never waited for: a new search or the end
+// of this one only tells it to stop, and it ends on its own.
 class FileSearch : public QObject
 {
     Q_OBJECT
 public:
+    // How a walk is carried out; FileWalk::run unless a test holds it up.
+    using Walker = std::function<qsizetype(const FileWalk& walk, const QString& root)>;
+
     explicit FileSearch(QObject* parent = nullptr);
     ~FileSearch() override;
 
+    void setWalker(Walker walker) { m_walker = std::move(walker); }
     // Starts a search of root (a running one is cancelled first).
     void start(const QString& root, const FileKinds& kinds);
     void cancel();
@@ -51,10 +55,8 @@ Q_SIGNALS:
     void finished(qsizetype count, bool cancelled);
 
 private:
-    void join();
-
+    Walker m_walker;
     std::shared_ptr<std::atomic<bool>> m_cancel;
-    QThread* m_thread = nullptr;
     quint64 m_generation = 0;
     bool m_running = false;
 };

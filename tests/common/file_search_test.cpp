@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QThread>
@@ -112,4 +113,40 @@ TEST(FileSearch, ASearchReplacedBeforeItsEndArrivedReportsNothing)
     ASSERT_EQ(finished.size(), 1);
     EXPECT_EQ(finished.at(0).at(0).value<qsizetype>(), 9);
     EXPECT_FALSE(search.running());
+}
+
+TEST(FileSearch, AWalkHeldUpInAFolderThatDoesNotAnswerIsNeverWaitedFor)
+{
+    MusicTree tree;
+    // The walk of "paylasim" hangs like a network share gone away, until the test lets it go (or gives up).
+    QSemaphore letGo;
+    QSemaphore ended;
+    std::atomic<bool> letGoInTime = false;
+    const FileSearch::Walker walker = [&](const FileWalk& walk, const QString& root) {
+        if (!root.endsWith("paylasim"))
+            return walk.run(root);
+        letGoInTime = letGo.tryAcquire(1, 10000);
+        ended.release();
+        return qsizetype(0);
+    };
+    // The search destroyed first: the end of its walk arrives while the next one runs, with nobody to tell.
+    for (const bool destroyed : { true, false }) {
+        SCOPED_TRACE(destroyed ? "search destroyed" : "second search");
+        auto search = std::make_unique<FileSearch>();
+        search->setWalker(walker);
+        QSignalSpy finished(search.get(), &FileSearch::finished);
+        search->start(tree.dir.filePath("paylasim"), kKinds);
+        // Neither a second search nor the end of the page waits for the walk that hangs.
+        if (destroyed)
+            search.reset();
+        else
+            search->start(tree.dir.path(), kKinds);
+        letGo.release();
+        ASSERT_TRUE(ended.tryAcquire(1, 20000));
+        EXPECT_TRUE(letGoInTime);
+        if (!destroyed) {
+            ASSERT_TRUE(finished.wait(10000));
+            EXPECT_EQ(finished.at(0).at(0).value<qsizetype>(), 9);
+        }
+    }
 }

@@ -310,3 +310,42 @@ TEST(AnonslarPage, ButtonsAndTheSliderAskTheMainWindow)
     EXPECT_TRUE(f.page.enabledShown());
     EXPECT_TRUE(f.page.announcementsShown().isEmpty());
 }
+
+TEST(AnonslarPage, AnEntryDeletedBeforeItsTimeDoesNotShiftTheOthersOfTodaysWorkList)
+{
+    for (const bool saved : { false, true }) {
+        SCOPED_TRACE(saved ? "saved" : "not saved");
+        QString morning;
+        QString exam;
+        WindowFixture w(true, [&](WindowFixture& f) {
+            morning = f.soundFile("sabah duyurusu.wav");
+            exam = f.soundFile("sınav duyurusu.wav");
+            ASSERT_TRUE(execSql(f.folder.databasePath(),
+                QString("UPDATE TABLEAYARLAR SET ANONSCAL = 1, OTOANFI = 0;"
+                        "INSERT INTO TABLEANONS VALUES ('-', '09:30', 'Günlük', '6', '%1', '');"
+                        "INSERT INTO TABLEANONS VALUES ('-', '10:00', 'Günlük', '8', '%2', '')")
+                    .arg(morning, exam)));
+        });
+        w.window->onMenuPressed(frmListe::Anonslar);
+        auto* list = w.child<QTreeWidget>("ListViewAnons");
+        QTest::mouseClick(
+            list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->topLevelItem(0)).center());
+        w.messages.answers.push_back(MesajEvet);
+        w.click("cmdAnonsSil");
+        ASSERT_EQ(list->topLevelItemCount(), 1);
+        if (saved)
+            w.click("cmdAnonslariKaydet");
+
+        // 09:15 to 09:59: the exam announcement is not due yet; once saved, the deleted one is gone.
+        w.clock.advance(44 * 60 * 1000);
+        for (const SimulatedPlayer::Play& play : w.player.plays()) {
+            EXPECT_NE(play.path, exam) << "played before its time";
+            if (saved) {
+                EXPECT_NE(play.path, morning);
+            }
+        }
+        w.clock.advance(2 * 60 * 1000);
+        ASSERT_FALSE(w.player.plays().isEmpty());
+        EXPECT_EQ(w.player.plays().last().path, exam);
+    }
+}

@@ -336,6 +336,10 @@ TEST(MuzikListesiPage, AddRemoveMoveAndShuffleActOnTheListShownAndReachTheModel)
     lesson->setCurrentRow(0, QItemSelectionModel::NoUpdate);
     w.click("cmdCikarDers");
     EXPECT_EQ(w.shown("ListeMuzikDers"), (QStringList { "c.wav", "A.MP3" }));
+    // Once it has played to its end it is a song like the others.
+    w.clock.advance(3000);
+    w.click("cmdCikarDers");
+    EXPECT_EQ(w.shown("ListeMuzikDers"), QStringList { "A.MP3" });
 
     // The shuffle keeps every song with its path.
     w.click("cmdMuzikTeneffusDersListe_0");
