@@ -10,7 +10,6 @@
 #include <QKeyEvent>
 #include <QMovie>
 #include <QSignalBlocker>
-#include <QStorageInfo>
 #include <QTimer>
 #include <algorithm>
 
@@ -30,26 +29,6 @@ int kindIndex(MusicKind kind)
     return kind == MusicKind::Break ? 0 : 1;
 }
 
-// Volumes of the system's own that hold no music: kernel and memory file systems, snap images, boot.
-bool isSystemVolume(const QStorageInfo& volume)
-{
-    static const QList<QByteArray> pseudo { "tmpfs", "devtmpfs", "proc", "sysfs", "cgroup", "cgroup2",
-        "squashfs", "overlay", "autofs", "efivarfs", "debugfs", "tracefs", "securityfs", "pstore", "bpf",
-        "mqueue", "hugetlbfs", "configfs", "fusectl", "binfmt_misc", "devpts", "nsfs", "ramfs",
-        "rpc_pipefs" };
-    if (pseudo.contains(volume.fileSystemType()))
-        return true;
-    const QString root = volume.rootPath();
-    for (const char* prefix : { "/proc", "/sys", "/dev", "/boot", "/snap", "/var/lib" }) {
-        const QString p = QString::fromLatin1(prefix);
-        if (root == p || root.startsWith(p + u'/'))
-            return true;
-    }
-    // Removable media are mounted under /run/media on some systems; the rest of /run is the system's.
-    return (root == QLatin1String("/run") || root.startsWith(QLatin1String("/run/")))
-        && !root.startsWith(QLatin1String("/run/media/"));
-}
-
 QString withSlash(QString folder)
 {
     if (!folder.endsWith(u'/'))
@@ -63,26 +42,6 @@ bool isUnder(const QString& folder, const QString& root)
 }
 
 } // namespace
-
-QList<BrowserDrive> browserDrives()
-{
-    QList<BrowserDrive> drives { { QStringLiteral("Sistem (/)"), QStringLiteral("/") } };
-    const QString home = QDir::homePath();
-    if (home != QLatin1String("/"))
-        drives.append({ QStringLiteral("Ev Klasörü (%1)").arg(home), home });
-    QList<QStorageInfo> volumes = QStorageInfo::mountedVolumes();
-    std::sort(volumes.begin(), volumes.end(),
-        [](const QStorageInfo& a, const QStorageInfo& b) { return a.rootPath() < b.rootPath(); });
-    for (const QStorageInfo& volume : std::as_const(volumes)) {
-        const QString root = volume.rootPath();
-        if (!volume.isValid() || !volume.isReady() || root == QLatin1String("/") || root == home
-            || isSystemVolume(volume))
-            continue;
-        const QString name = volume.displayName();
-        drives.append({ name == root ? root : QStringLiteral("%1 (%2)").arg(name, root), root });
-    }
-    return drives;
-}
 
 MuzikListesiPage::MuzikListesiPage(SettingsStore& settings, QWidget* parent)
     : QWidget(parent)
@@ -122,11 +81,7 @@ MuzikListesiPage::MuzikListesiPage(SettingsStore& settings, QWidget* parent)
     connect(m_files, &QFileSystemModel::directoryLoaded, m_refillFiles, qOverload<>(&QTimer::start));
     applyPattern();
 
-    m_drives = browserDrives();
-    for (const BrowserDrive& drive : std::as_const(m_drives)) {
-        ui.Drive1->addItem(drive.name, drive.root);
-        ui.Drive1->setItemData(ui.Drive1->count() - 1, drive.root, Qt::ToolTipRole);
-    }
+    ui.Drive1->refresh();
     connect(ui.Drive1, &QComboBox::activated, this, [this](int index) { onDriveChosen(index); });
     connect(ui.Dir1->selectionModel(), &QItemSelectionModel::currentChanged, this,
         [this](const QModelIndex& current) {
@@ -297,18 +252,18 @@ QString MuzikListesiPage::browserFolder() const
 void MuzikListesiPage::setBrowserFolder(const QString& folder)
 {
     const QString path = QDir::cleanPath(folder);
+    const QList<BrowserDrive>& drives = m_ui->Drive1->drives();
     // The drive that holds the folder: the one with the longest root above it.
     int drive = -1;
-    for (int i = 0; i < m_drives.size(); ++i) {
-        if (isUnder(path, m_drives[i].root)
-            && (drive < 0 || m_drives[i].root.size() > m_drives[drive].root.size()))
+    for (int i = 0; i < drives.size(); ++i) {
+        if (isUnder(path, drives[i].root) && (drive < 0 || drives[i].root.size() > drives[drive].root.size()))
             drive = i;
     }
     if (drive >= 0 && m_ui->Drive1->currentIndex() != drive) {
         const QSignalBlocker quiet(m_ui->Drive1);
         m_ui->Drive1->setCurrentIndex(drive);
-        m_folders->setRootPath(m_drives[drive].root);
-        m_ui->Dir1->setRootIndex(m_folders->index(m_drives[drive].root));
+        m_folders->setRootPath(drives[drive].root);
+        m_ui->Dir1->setRootIndex(m_folders->index(drives[drive].root));
     }
     if (m_files->rootPath() != path)
         showFolder(path);
@@ -319,17 +274,19 @@ void MuzikListesiPage::setBrowserFolder(const QString& folder)
         m_ui->Dir1->scrollTo(index);
     }
     if (drive >= 0)
-        m_settings.setValue(kApplication, kSection, kDriveKey, m_drives[drive].root);
+        m_settings.setValue(kApplication, kSection, kDriveKey, drives[drive].root);
     m_settings.setValue(kApplication, kSection, kFolderKey, path);
 }
 
 void MuzikListesiPage::onDriveChosen(int index)
 {
-    if (index < 0 || index >= m_drives.size())
+    const QList<BrowserDrive>& drives = m_ui->Drive1->drives();
+    if (index < 0 || index >= drives.size())
         return;
-    m_folders->setRootPath(m_drives[index].root);
-    m_ui->Dir1->setRootIndex(m_folders->index(m_drives[index].root));
-    setBrowserFolder(m_drives[index].root);
+    const QString root = drives[index].root;
+    m_folders->setRootPath(root);
+    m_ui->Dir1->setRootIndex(m_folders->index(root));
+    setBrowserFolder(root);
 }
 
 void MuzikListesiPage::showFolder(const QString& folder)

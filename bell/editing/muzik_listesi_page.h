@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bell/editing/browser_drives.h"
 #include "bell/engine/live_levels.h"
 #include "bell/engine/music_list_edits.h"
 
@@ -22,16 +23,6 @@ namespace tanvolet {
 
 class FileSearch;
 class SettingsStore;
-
-// A mounted volume the browser offers as a "drive".
-struct BrowserDrive
-{
-    QString name; // shown
-    QString root; // its folder
-};
-// The root, the home folder and every other mounted volume that holds files (USB sticks, network mounts),
-// each by its name; pseudo file systems are left out.
-QList<BrowserDrive> browserDrives();
 
 // The "Müzik Listesi" page: the break and the lesson list on their tabs, the file browser with its type
 // boxes and its search of the subfolders, the list buttons and the play-now button. The page edits its own
@@ -118,7 +109,6 @@ private:
     QTimer* m_refillFiles = nullptr;
     std::unique_ptr<FileSearch> m_search;
     QMovie* m_movie = nullptr;
-    QList<BrowserDrive> m_drives;
     std::array<MusicList, 2> m_lists;
     // Results of the search by kind, shown in kind order as they arrive.
     QList<QStringList> m_found;

@@ -301,6 +301,47 @@ TEST(MuzikListesiPage, BrowserShowsTheTickedTypesInAnyCaseAndRemembersItsFolder)
     EXPECT_EQ(gone.browserFolder(), QDir::cleanPath(defaultSoundFolder()));
 }
 
+TEST(BrowserDrives, AreTheMountedVolumesOfTheKernelsTableWithoutAskingAnyOfThem)
+{
+    // A share whose server is gone would hold up any question put to it: only the table is read.
+    QTemporaryDir dir;
+    const QString table = dir.filePath("mounts");
+    writeFile(table,
+        "/dev/vda1 / ext4 rw 0 0\n"
+        "proc /proc proc rw 0 0\n"
+        "tmpfs /run tmpfs rw 0 0\n"
+        "okul-nas:/muzik /mnt/paylasim nfs4 rw,hard 0 0\n"
+        "/dev/sdb1 /media/okul/USB\\040BELLEK vfat rw 0 0\n"
+        "/dev/sdc1 /run/media/okul/Ş ext4 rw 0 0\n"
+        "/dev/loop3 /snap/core/1 squashfs ro 0 0\n");
+    QList<BrowserDrive> drives = browserDrives(table);
+    ASSERT_GE(drives.size(), 4);
+    EXPECT_EQ(drives.first().root, "/");
+    QStringList roots;
+    for (const BrowserDrive& drive : drives)
+        roots.append(drive.root);
+    roots.removeAll(QDir::homePath());
+    EXPECT_EQ(roots, (QStringList { "/", "/media/okul/USB BELLEK", "/mnt/paylasim", "/run/media/okul/Ş" }));
+}
+
+TEST(MuzikListesiPage, TheDriveListOffersAStickPutInWhileTheProgramRuns)
+{
+    MusicWindow w;
+    auto* box = w.child<DriveBox>("Drive1");
+    QList<BrowserDrive> mounted { { "Sistem (/)", "/" }, { "Ev", w.music.path() } };
+    box->setDriveSource([&] { return mounted; });
+    box->refresh();
+    w.page->setBrowserFolder(w.music.path());
+    EXPECT_EQ(box->currentIndex(), 1);
+
+    mounted.append(BrowserDrive { "OKUL (/media/usb)", "/media/usb" });
+    box->showPopup();
+    box->hidePopup();
+    ASSERT_EQ(box->count(), 3);
+    EXPECT_EQ(box->itemText(2), "OKUL (/media/usb)");
+    EXPECT_EQ(box->currentIndex(), 1);
+}
+
 TEST(MuzikListesiPage, AddRemoveMoveAndShuffleActOnTheListShownAndReachTheModel)
 {
     MusicWindow w;
