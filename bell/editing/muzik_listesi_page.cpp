@@ -9,7 +9,9 @@
 #include <QFileSystemModel>
 #include <QKeyEvent>
 #include <QMovie>
+#include <QPointer>
 #include <QSignalBlocker>
+#include <QThread>
 #include <QTimer>
 #include <algorithm>
 
@@ -241,7 +243,28 @@ void MuzikListesiPage::applyPattern()
 void MuzikListesiPage::restoreBrowser()
 {
     const QString stored = m_settings.value(kApplication, kSection, kFolderKey, QString());
-    setBrowserFolder(!stored.isEmpty() && QFileInfo(stored).isDir() ? stored : defaultSoundFolder());
+    if (stored.isEmpty()) {
+        setBrowserFolder(defaultSoundFolder());
+        return;
+    }
+    const auto check
+        = m_folderCheck ? m_folderCheck : [](const QString& folder) { return QFileInfo(folder).isDir(); };
+    // The answer comes through a relay that outlives the page if it must; it is read on the page's thread.
+    const std::shared_ptr<QObject> relay(new QObject, [](QObject* r) { r->deleteLater(); });
+    QPointer<MuzikListesiPage> page(this);
+    QThread* thread = QThread::create([relay, page, stored, check] {
+        const bool folder = check(stored);
+        QMetaObject::invokeMethod(
+            relay.get(),
+            [relay, page, stored, folder] {
+                // A folder the user went to meanwhile stays.
+                if (page && !page->m_browsed)
+                    page->setBrowserFolder(folder ? stored : defaultSoundFolder());
+            },
+            Qt::QueuedConnection);
+    });
+    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    thread->start();
 }
 
 QString MuzikListesiPage::browserFolder() const
@@ -251,6 +274,7 @@ QString MuzikListesiPage::browserFolder() const
 
 void MuzikListesiPage::setBrowserFolder(const QString& folder)
 {
+    m_browsed = true;
     const QString path = QDir::cleanPath(folder);
     const QList<BrowserDrive>& drives = m_ui->Drive1->drives();
     // The drive that holds the folder: the one with the longest root above it.

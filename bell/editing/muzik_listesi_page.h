@@ -43,8 +43,11 @@ public:
     MusicKind shownKind() const;
     void showKind(MusicKind kind);
 
-    // The browser goes to its remembered drive and folder (else the user's music folder).
+    // The browser goes to its remembered drive and folder (else the user's music folder) once that folder has
+    // been looked at off the window's thread: a share whose server is gone never holds the start up.
     void restoreBrowser();
+    // How a remembered folder is looked at (a test holds it up); whether it is a folder.
+    void setFolderCheck(std::function<bool(const QString&)> check) { m_folderCheck = std::move(check); }
     // The browser's folder; going there stores it (and its drive) for the next start.
     QString browserFolder() const;
     void setBrowserFolder(const QString& folder);
@@ -113,8 +116,10 @@ private:
     // Results of the search by kind, shown in kind order as they arrive.
     QList<QStringList> m_found;
     std::function<bool(const QString&)> m_isPlaying;
+    std::function<bool(const QString&)> m_folderCheck;
     QRandomGenerator m_random;
     bool m_loading = false;
+    bool m_browsed = false; // the browser has been to a folder
 };
 
 } // namespace tanvolet

@@ -15,6 +15,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -293,12 +294,32 @@ TEST(MuzikListesiPage, BrowserShowsTheTickedTypesInAnyCaseAndRemembersItsFolder)
     EXPECT_FALSE(w.settings.value("Tanvolet", "SesDosyasiYeri", "GenelSurucu", {}).isEmpty());
     MuzikListesiPage again(w.settings);
     again.restoreBrowser();
-    EXPECT_EQ(again.browserFolder(), w.music.path());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return again.browserFolder() == w.music.path(); }, 5000));
     // A folder that is gone: the user's music folder (else home).
     w.settings.setValue("Tanvolet", "SesDosyasiYeri", "GenelKlasor", w.music.filePath("yok"));
     MuzikListesiPage gone(w.settings);
     gone.restoreBrowser();
-    EXPECT_EQ(gone.browserFolder(), QDir::cleanPath(defaultSoundFolder()));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return gone.browserFolder() == QDir::cleanPath(defaultSoundFolder()); }, 5000));
+}
+
+TEST(MuzikListesiPage, ARememberedFolderOnAShareThatDoesNotAnswerNeverHoldsTheStartUp)
+{
+    QTemporaryDir share;
+    MemorySettingsStore settings;
+    settings.setValue("Tanvolet", "SesDosyasiYeri", "GenelKlasor", share.path());
+    // The share answers only when the test lets it (or gives up).
+    QSemaphore letGo;
+    std::atomic<bool> letGoInTime = false;
+    MuzikListesiPage page(settings);
+    page.setFolderCheck([&](const QString& folder) {
+        letGoInTime = letGo.tryAcquire(1, 10000);
+        return QFileInfo(folder).isDir();
+    });
+    page.restoreBrowser();
+    letGo.release();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return page.browserFolder() == share.path(); }, 10000));
+    EXPECT_TRUE(letGoInTime);
 }
 
 TEST(BrowserDrives, AreTheMountedVolumesOfTheKernelsTableWithoutAskingAnyOfThem)
