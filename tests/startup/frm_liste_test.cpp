@@ -18,6 +18,7 @@
 #include "tests/support/window_fixture.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
@@ -273,6 +274,8 @@ TEST(frmListe, EveryControlHasANameForScreenReaders)
     EXPECT_EQ(f.child<QPushButton>("cmdMenu_6")->accessibleName(), "Hakkında");
     EXPECT_EQ(f.child<QToolButton>("ImgIsSirasiAc")->accessibleName(), "İş sırasını göster");
     EXPECT_EQ(f.child<QPushButton>("AnfiyiAcDugmesi")->accessibleName(), "Amfiyi Aç");
+    // A drop-down is heard by its name, not by the entry it shows.
+    EXPECT_EQ(f.child<QComboBox>("Drive1")->accessibleName(), "Sürücü");
 }
 
 TEST(frmListe, InstitutionNameEditStoresTheTurkishUpperCaseInBothTables)
