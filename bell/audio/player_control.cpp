@@ -95,6 +95,11 @@ void PlayerControl::onTimer1()
     Q_EMIT statusChanged(LabelGuncelleme());
 }
 
+bool PlayerControl::sounding() const
+{
+    return m_player.state() == Player::State::Playing || m_timer1->isActive();
+}
+
 void PlayerControl::SesSeviye(int level)
 {
     m_player.setVolume(level * 10);

@@ -47,6 +47,8 @@ public:
     void stopAndClearTag();
     // The status line: the bare name of what plays, or the maker's text when nothing plays.
     QString LabelGuncelleme() const;
+    // Whether a sound plays now or is about to start (the player keeps its last file after it ended).
+    bool sounding() const;
     // Whether the sound playing is path (the protected file itself while its copy plays).
     bool soundPlayingIs(const QString& path) const;
 

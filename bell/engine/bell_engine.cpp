@@ -855,9 +855,7 @@ void BellEngine::closePrograms()
 
 bool BellEngine::songPlaying() const
 {
-    if (!m_songPlaying)
-        return false;
-    return m_player.player().state() == Player::State::Playing || m_player.Timer1().isActive();
+    return m_songPlaying && m_player.sounding();
 }
 
 void BellEngine::playFile(const QString& path, bool song)

@@ -254,10 +254,7 @@ void frmListe::connectPages()
         cmdMenu[static_cast<size_t>(index)]->setChecked(true);
         pageShown(index);
     });
-    connect(m_ayarlar, &AyarlarPage::playRequested, this,
-        [this](int level, const QString& duration, const QString& path) {
-            m_engine->SimdiCal(level, duration, path);
-        });
+    connect(m_ayarlar, &AyarlarPage::playRequested, m_engine.get(), &BellEngine::SimdiCal);
     connect(m_ayarlar, &AyarlarPage::stopRequested, m_engine.get(), &BellEngine::cmdDurdurMediaPlayer);
     connect(m_ayarlar, &AyarlarPage::saveRequested, this, &frmListe::onAyarKaydet);
     connect(m_ayarlar, &AyarlarPage::anthemRequested, m_engine.get(), &BellEngine::cmdIstiklalMarsiCal);
@@ -273,11 +270,7 @@ void frmListe::connectPages()
             m_state.txtSimdi = path;
         m_state.IstiklalDosyasi = path;
     });
-    connect(m_ayarlar, &AyarlarPage::levelMoved, this,
-        [this](LevelSlider slider, const QString& file, int level) {
-            if (sliderActsNow(slider, file, *m_playerControl, m_state.CalanListe))
-                m_playerControl->SesSeviye(level);
-        });
+    connect(m_ayarlar, &AyarlarPage::levelMoved, this, &frmListe::applyLiveLevel);
     connect(
         m_sabitler, &SabitlerPage::amplifierSettingsChanged, this, [this](const AmplifierSettings& settings) {
             m_amplifier->setSettings(settings);
@@ -329,10 +322,6 @@ QString frmListe::profileInForceToday() const
 
 void frmListe::rebuildAfterSave()
 {
-    // The announcements on screen and their switch are what the next work list is built from, saved or not.
-    ScheduleModels& shown = m_state.shownModels();
-    shown.ListViewAnons = m_anonslar->announcementsShown();
-    shown.settings.chkAnons = m_anonslar->enabledShown();
     m_playerControl->stopAndClearTag();
     m_amplifier->stopLinkProblemTimer();
     m_engine->TimerZilSuresi().stop();
@@ -344,8 +333,9 @@ void frmListe::rebuildAfterSave()
 
 void frmListe::rebuildWorkList()
 {
-    // The list on screen is what the next work list is built from.
+    // The announcements on screen and their switch are what the next work list is built from, saved or not.
     m_state.models.ListViewAnons = m_anonslar->announcementsShown();
+    m_state.models.settings.chkAnons = m_anonslar->enabledShown();
     m_state.workList = buildWorkList(m_state.models, m_services.clock.now().date(),
         [](const QString& path) { return QFileInfo::exists(path); });
     m_services.log.write(
@@ -385,11 +375,22 @@ void frmListe::onAyarKaydet()
         m_state.IstiklalDosyasi = shown.txtSimdi;
     m_services.log.write(QStringLiteral("settings of '%1' saved").arg(profile));
     rebuildAfterSave();
+    tellSaved(QStringLiteral("Ayarlar"));
+}
+
+void frmListe::applyLiveLevel(LevelSlider slider, const QString& file, int level)
+{
+    if (sliderActsNow(slider, file, *m_playerControl, m_state.CalanListe))
+        m_playerControl->SesSeviye(level);
+}
+
+void frmListe::tellSaved(const QString& what)
+{
     const bool otherProfile
         = !m_state.DuzenAyarlanan.isEmpty() && m_state.DuzenAyarlanan != profileInForceToday();
     m_services.messages.Mesaj(otherProfile
-            ? m_state.DuzenAyarlanan + QStringLiteral(" Düzeni İçin Ayarlar Kaydedildi.")
-            : QStringLiteral("Ayarlar Kaydedildi."),
+            ? m_state.DuzenAyarlanan + QStringLiteral(" Düzeni İçin ") + what + QStringLiteral(" Kaydedildi.")
+            : what + QStringLiteral(" Kaydedildi."),
         64, QStringLiteral("Kayıt Tamamlandı"));
 }
 
@@ -401,11 +402,8 @@ void frmListe::connectMusicPage()
             m_muzik->setAnimationFile(QDir(m_services.resources.programFolder()).filePath(animation));
     }
     m_muzik->setPlayingCheck([this](const QString& path) {
-        // The player keeps its last file after it has ended or been stopped: only a sound that plays, or is
-        // about to, is the song playing.
-        const bool sounding = m_playerControl->player().state() == Player::State::Playing
-            || m_playerControl->Timer1().isActive();
-        return sounding && m_playerControl->soundPlayingIs(path);
+        // The player keeps its last file after it has ended or been stopped.
+        return m_playerControl->sounding() && m_playerControl->soundPlayingIs(path);
     });
     connect(m_muzik, &MuzikListesiPage::listsEdited, this, [this] {
         // The player plays from the lists on screen.
@@ -415,16 +413,12 @@ void frmListe::connectMusicPage()
     });
     connect(m_muzik, &MuzikListesiPage::nextSongChosen, this, &frmListe::chooseNextSong);
     connect(m_muzik, &MuzikListesiPage::saveRequested, this, &frmListe::onListeKaydet);
-    connect(m_muzik, &MuzikListesiPage::playRequested, this,
-        [this](int level, const QString& duration, const QString& path) {
-            m_engine->SimdiCal(level, duration, path);
-        });
+    connect(m_muzik, &MuzikListesiPage::playRequested, m_engine.get(), &BellEngine::SimdiCal);
     connect(m_muzik, &MuzikListesiPage::levelMoved, this,
         [this](LevelSlider slider, const QString& file, int level) {
             // Stored with the settings of the profile shown ("Ayarları Kaydet").
             m_state.shownModels().settings.SesGSimdi = level;
-            if (sliderActsNow(slider, file, *m_playerControl, m_state.CalanListe))
-                m_playerControl->SesSeviye(level);
+            applyLiveLevel(slider, file, level);
         });
 }
 
@@ -438,16 +432,9 @@ void frmListe::connectAnnouncementPage()
     });
     connect(m_anonslar, &AnonslarPage::saveRequested, this, &frmListe::onAnonslariKaydet);
     connect(m_anonslar, &AnonslarPage::recordRequested, this, &frmListe::recordAnnouncement);
-    connect(m_anonslar, &AnonslarPage::playRequested, this,
-        [this](int level, const QString& duration, const QString& path) {
-            m_engine->SimdiCal(level, duration, path);
-        });
+    connect(m_anonslar, &AnonslarPage::playRequested, m_engine.get(), &BellEngine::SimdiCal);
     connect(m_anonslar, &AnonslarPage::stopRequested, m_engine.get(), &BellEngine::cmdDurdurMediaPlayer);
-    connect(m_anonslar, &AnonslarPage::levelMoved, this,
-        [this](LevelSlider slider, const QString& file, int level) {
-            if (sliderActsNow(slider, file, *m_playerControl, m_state.CalanListe))
-                m_playerControl->SesSeviye(level);
-        });
+    connect(m_anonslar, &AnonslarPage::levelMoved, this, &frmListe::applyLiveLevel);
 }
 
 void frmListe::recordAnnouncement()
@@ -503,9 +490,8 @@ void frmListe::chooseNextSong(MusicKind kind, int index)
 void frmListe::onListeKaydet()
 {
     const QString profile = m_state.workingProfile();
-    ScheduleModels& shown = m_state.shownModels();
-    shown.ListeAra = m_muzik->listShown(MusicKind::Break);
-    shown.ListeDers = m_muzik->listShown(MusicKind::Lesson);
+    // The lists on screen, which every edit has already put into the model.
+    const ScheduleModels& shown = m_state.shownModels();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const bool saved = saveMusicLists(m_services.db, workingRows(), shown.ListeAra, shown.ListeDers);
     if (!saved) {
@@ -521,12 +507,7 @@ void frmListe::onListeKaydet()
                              .arg(shown.ListeDers.size()));
     rebuildAfterSave();
     QApplication::restoreOverrideCursor();
-    const bool otherProfile
-        = !m_state.DuzenAyarlanan.isEmpty() && m_state.DuzenAyarlanan != profileInForceToday();
-    m_services.messages.Mesaj(otherProfile
-            ? m_state.DuzenAyarlanan + QStringLiteral(" Düzeni İçin Müzik Listesi Kaydedildi.")
-            : QStringLiteral("Müzik Listesi Kaydedildi."),
-        64, QStringLiteral("Kayıt Tamamlandı"));
+    tellSaved(QStringLiteral("Müzik Listesi"));
 }
 
 void frmListe::onSabitleriKaydet()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bell/editing/frm_ozel_zil.h"
+#include "bell/engine/live_levels.h"
 #include "bell/engine/schedule_lists.h"
 #include "bell/engine/schedule_state.h"
 #include "bell/engine/timetable_edits.h"
@@ -182,6 +183,10 @@ private:
     void connectTimetablePage();
     void connectMusicPage();
     void connectAnnouncementPage();
+    // A level slider moved: the volume changes when the sound playing is that slider's own.
+    void applyLiveLevel(LevelSlider slider, const QString& file, int level);
+    // "<what> Kaydedildi.", naming the profile when another than today's is being edited.
+    void tellSaved(const QString& what);
     // What a page switch does besides showing the page.
     void pageShown(int index);
     // After a save: the player stops, the link-problem and hold timers stop, today's work list is built again

@@ -159,10 +159,7 @@ frmOzelZil& frmListe::specialBellWindow()
     m_ozelZil = new frmOzelZil(*m_picker, m_services.messages, m_services.log, this);
     m_ozelZil->setWindowFlag(Qt::Window);
     m_appearance->follow(m_ozelZil);
-    connect(m_ozelZil, &frmOzelZil::playRequested, this,
-        [this](int level, const QString& duration, const QString& path) {
-            m_engine->SimdiCal(level, duration, path);
-        });
+    connect(m_ozelZil, &frmOzelZil::playRequested, m_engine.get(), &BellEngine::SimdiCal);
     connect(m_ozelZil, &frmOzelZil::stopRequested, m_engine.get(), &BellEngine::cmdDurdurMediaPlayer);
     connect(m_ozelZil, &frmOzelZil::levelMoved, m_playerControl.get(), &PlayerControl::SesSeviye);
     connect(m_ozelZil, &frmOzelZil::saveRequested, this, &frmListe::saveSpecialBellOfCell);
