@@ -14,6 +14,7 @@
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
+#include <numeric>
 
 namespace tanvolet {
 
@@ -435,7 +436,7 @@ void MuzikListesiPage::onSearch()
         return;
     const TypeBoxes boxes = typeBoxes();
     const QList<QStringList> kinds = searchKinds(boxes);
-    m_found = QList<QStringList>(kinds.size());
+    m_foundPerKind = QList<int>(kinds.size(), 0);
     m_ui->lstBulunanlar->clear();
     m_ui->lstBulunanlar->setToolTip(QString());
     m_ui->lblAramaBaslik->setText(searchCaption(folder, boxes));
@@ -455,14 +456,12 @@ void MuzikListesiPage::onSearch()
 
 void MuzikListesiPage::onSearchFound(int kind, const QStringList& paths)
 {
-    if (kind < 0 || kind >= m_found.size())
+    if (kind < 0 || kind >= m_foundPerKind.size())
         return;
     // Results stand grouped by kind, in box order, while the walk goes on.
-    int row = 0;
-    for (int k = 0; k <= kind; ++k)
-        row += static_cast<int>(m_found[k].size());
+    const int row = std::accumulate(m_foundPerKind.cbegin(), m_foundPerKind.cbegin() + kind + 1, 0);
     m_ui->lstBulunanlar->insertItems(row, paths);
-    m_found[kind] += paths;
+    m_foundPerKind[kind] += static_cast<int>(paths.size());
 }
 
 void MuzikListesiPage::onSearchFinished(qsizetype count)

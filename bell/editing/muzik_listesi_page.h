@@ -113,8 +113,8 @@ private:
     std::unique_ptr<FileSearch> m_search;
     QMovie* m_movie = nullptr;
     std::array<MusicList, 2> m_lists;
-    // Results of the search by kind, shown in kind order as they arrive.
-    QList<QStringList> m_found;
+    // How many results of each kind the list shows: a batch goes in after those of its kind and before them.
+    QList<int> m_foundPerKind;
     std::function<bool(const QString&)> m_isPlaying;
     std::function<bool(const QString&)> m_folderCheck;
     QRandomGenerator m_random;

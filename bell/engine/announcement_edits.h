@@ -12,12 +12,6 @@ namespace tanvolet {
 
 class Database;
 
-// The four repeat kinds of a dated announcement, as stored in SUREC.
-inline constexpr auto kAnnouncementOnce = "Bir Kez";
-inline constexpr auto kAnnouncementDaily = "Günlük";
-inline constexpr auto kAnnouncementWeekly = "Haftalık";
-inline constexpr auto kAnnouncementMonthly = "Aylık";
-
 // The TARIH text of an announcement of kind picked on date, in the form the work list compares: the date
 // ("dd.MM.yyyy") once, "-" daily, the weekday's name weekly, "15. Günü" monthly. Empty for any other kind.
 QString announcementDateKey(const QString& kind, const QDate& date);

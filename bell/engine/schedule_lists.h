@@ -29,6 +29,12 @@ struct AnnouncementRow
     QString SES_DOSYASI; // a sound file, or "Amfiyi Aç" / "Amfiyi Kapat"
 };
 
+// The four repeat kinds of a dated announcement, as stored in SUREC.
+inline constexpr auto kAnnouncementOnce = "Bir Kez";
+inline constexpr auto kAnnouncementDaily = "Günlük";
+inline constexpr auto kAnnouncementWeekly = "Haftalık";
+inline constexpr auto kAnnouncementMonthly = "Aylık";
+
 inline constexpr auto kAmplifierOnCommand = "Amfiyi Aç";
 inline constexpr auto kAmplifierOffCommand = "Amfiyi Kapat";
 

@@ -158,13 +158,13 @@ WorkList ListeOlustur(const WorkListInput& input)
 
 bool announcementFallsOn(const AnnouncementRow& row, const QDate& day)
 {
-    if (row.SUREC == QLatin1String("Bir Kez"))
+    if (row.SUREC == QString::fromUtf8(kAnnouncementOnce))
         return row.TARIH.trimmed() == day.toString(QStringLiteral("dd.MM.yyyy"));
-    if (row.SUREC == QStringLiteral("Günlük"))
+    if (row.SUREC == QString::fromUtf8(kAnnouncementDaily))
         return true;
-    if (row.SUREC == QStringLiteral("Haftalık"))
+    if (row.SUREC == QString::fromUtf8(kAnnouncementWeekly))
         return row.TARIH.trimmed() == GunAdi(day.dayOfWeek());
-    if (row.SUREC == QStringLiteral("Aylık")) {
+    if (row.SUREC == QString::fromUtf8(kAnnouncementMonthly)) {
         static const QRegularExpression leadingNumber(QStringLiteral("^\\s*(\\d+)"));
         const QRegularExpressionMatch match = leadingNumber.match(row.TARIH);
         return match.hasMatch() && match.captured(1).toInt() == day.day();

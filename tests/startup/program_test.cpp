@@ -64,6 +64,14 @@ QString mainProfileOwnsEveryRow()
     return sql;
 }
 
+// text as a JSON string, quotes included, for a step of the window driver.
+QString jsonString(const QString& text)
+{
+    return QString::fromUtf8(QJsonDocument(QJsonArray { text }).toJson(QJsonDocument::Compact))
+        .mid(1)
+        .chopped(1);
+}
+
 // Runs the program on data under a private X server and carries the steps out in its window through the
 // accessibility tree (tests/support/drive_window.py).
 ProgramRun driveWindow(const QString& data, const QString& steps, const QString& home)
@@ -234,13 +242,10 @@ TEST(Program, SettingsSavedInTheWindowShowInTheWorkListAndTheRehearsedDay)
     const QString before = runToEnd(QStringList { "--print-worklist" } + day, home.path()).out;
     ASSERT_TRUE(before.contains("08:42\t\tÖğretmen Zili")) << before.toStdString();
 
-    const QString steps
-        = QString(R"([["press", "Öğrenci Zili Dosyası Seç"], ["file", %1],
+    const QString steps = QString(R"([["press", "Öğrenci Zili Dosyası Seç"], ["file", %1],
         ["value", "Öğrenci Zili Seviyesi", 3], ["press", "Öğretmen Zili"], ["press", "Ayarları Kaydet"],
         ["dialog", "Ayarlar Kaydedildi.", "Tamam"]])")
-              .arg(QString::fromUtf8(QJsonDocument(QJsonArray { bell }).toJson(QJsonDocument::Compact))
-                       .mid(1)
-                       .chopped(1));
+                              .arg(jsonString(bell));
     const ProgramRun driven = driveWindow(data, steps, home.path());
     ASSERT_EQ(driven.exitCode, 0) << driven.err.toStdString();
 
@@ -303,11 +308,6 @@ TEST(Program, AMusicListAndAnAnnouncementMadeInTheWindowPlayOnTheirDay)
     ASSERT_TRUE(writeFile(home.filePath("config/Tanvolet/Tanvolet.ini"),
         "[SesDosyasiYeri]\nGenelKlasor=" + music.toUtf8() + "\n"));
 
-    const auto json = [](const QString& text) {
-        return QString::fromUtf8(QJsonDocument(QJsonArray { text }).toJson(QJsonDocument::Compact))
-            .mid(1)
-            .chopped(1);
-    };
     const QString steps = QString(R"([["show"], ["press", "Müzik Listesi"],
         ["item", "Dosyalar", "Ayşe'nin Şarkısı.MP3"], ["item", "Dosyalar", "bahar.wav", "ctrl"],
         ["press", "Ekle ->"], ["item", "Teneffüs müzik listesi", "Ayşe'nin Şarkısı.MP3"], ["press", "Aşağı Taşı"],
@@ -317,7 +317,7 @@ TEST(Program, AMusicListAndAnAnnouncementMadeInTheWindowPlayOnTheirDay)
         ["press", "Anons Dosyası Seç"], ["file", %1], ["press", "Listeye Ekle"],
         ["tick", "Anonsları Etkin Yap", true], ["press", "Anonsları Kaydet"],
         ["dialog", "Anonslar Kaydedildi.", "Tamam"]])")
-                              .arg(json(announcement));
+                              .arg(jsonString(announcement));
     const ProgramRun driven = driveWindow(data, steps, home.path());
     ASSERT_EQ(driven.exitCode, 0) << driven.err.toStdString();
     EXPECT_EQ(queryRows(data + "/M7D7MUZIK.db", "SELECT SARKIISIMARA FROM TABLELISTEARA ORDER BY rowid"),
