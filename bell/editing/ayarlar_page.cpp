@@ -82,6 +82,8 @@ AyarlarPage::AyarlarPage(SoundFilePicker& picker, QWidget* parent)
         [this] { Q_EMIT anthemRequested(m_ui->cmbIstiklalMarsi->currentText().trimmed()); });
     connect(ui.cmdDurdurMediaPlayer, &QPushButton::clicked, this, &AyarlarPage::stopRequested);
     connect(ui.cmdAyarKaydet, &QPushButton::clicked, this, &AyarlarPage::saveRequested);
+    connect(ui.chkSureGosterimi, &QCheckBox::clicked, this, &AyarlarPage::countdownAtStartClicked);
+    connect(ui.cmdSureGosterim, &QPushButton::clicked, this, &AyarlarPage::countdownRequested);
     connect(ui.ImgIsSirasiAc, &QToolButton::clicked, this, &AyarlarPage::showWorkListRequested);
     connect(ui.ImgIsSirasiKapat, &QToolButton::clicked, this, &AyarlarPage::hideWorkListRequested);
 }
@@ -242,6 +244,11 @@ void AyarlarPage::setAnthemCaption(const QString& caption)
 void AyarlarPage::resetAnthemDelay()
 {
     m_ui->cmbIstiklalMarsi->setCurrentIndex(0);
+}
+
+void AyarlarPage::setCountdownAtStart(bool checked)
+{
+    m_ui->chkSureGosterimi->setChecked(checked);
 }
 
 } // namespace tanvolet

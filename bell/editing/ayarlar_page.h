@@ -41,6 +41,8 @@ public:
     void setAnthemCaption(const QString& caption);
     // The anthem's delay list goes back to its first entry.
     void resetAnthemDelay();
+    // The countdown's start option as stored (no click).
+    void setCountdownAtStart(bool checked);
 
 Q_SIGNALS:
     void showWorkListRequested();
@@ -56,6 +58,10 @@ Q_SIGNALS:
     void levelMoved(LevelSlider slider, const QString& file, int level);
     // The anthem picker chose a file (it is the anthem from now on, also for play-now).
     void anthemFileChosen(const QString& path);
+    // "Açılışta Süre Gösterimini Başlat" clicked.
+    void countdownAtStartClicked(bool checked);
+    // "Süre Gösterimini Başlat".
+    void countdownRequested();
 
 private:
     struct BellRow

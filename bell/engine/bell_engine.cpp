@@ -150,6 +150,14 @@ void BellEngine::resumeSchedule()
     DurumKontrol();
 }
 
+const WorkItem* BellEngine::nextItem() const
+{
+    const WorkList& list = m_state.workList;
+    if (m_dayOver || m_state.egMevcutItem < 1 || m_state.egMevcutItem >= list.size())
+        return nullptr;
+    return &list[m_state.egMevcutItem];
+}
+
 void BellEngine::refreshStatus()
 {
     Q_EMIT statusChanged(m_player.LabelGuncelleme());

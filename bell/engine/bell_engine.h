@@ -55,6 +55,8 @@ public:
     void cmdDurdurMediaPlayer();
     // Whether the sound playing now (or about to start) is a song of a music list.
     bool songPlaying() const;
+    // The item the tick starts next (the one after egMevcutItem); none once today's last item has started.
+    const WorkItem* nextItem() const;
     // Play-now: level 0-10, duration "Orjinal", empty or seconds, the file. False when nothing will play
     // (no file, a missing file).
     bool SimdiCal(int level, const QString& duration, const QString& path);

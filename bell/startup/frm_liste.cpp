@@ -28,12 +28,16 @@
 #include "bell/store/institution.h"
 #include "bell/windows/accessible_names.h"
 #include "bell/windows/appearance.h"
+#include "bell/windows/frm_genie.h"
+#include "bell/windows/frm_sure_gosterim.h"
 #include "bell/windows/platform_dialogs.h"
 #include "bell/windows/twips.h"
 #include "common/platform/clock.h"
 #include "common/platform/data_paths.h"
 #include "common/platform/event_log.h"
 #include "common/platform/message_service.h"
+#include "common/platform/power_off.h"
+#include "common/platform/settings_store.h"
 #include "common/platform/timer.h"
 
 #include <QApplication>
@@ -131,19 +135,14 @@ frmListe::frmListe(MainServices services, bool trayAvailable, QWidget* parent)
         [this](const QDateTime& now) { m_clockLabels.update(now, m_state.DuzenSimdiki); });
     connect(m_engine.get(), &BellEngine::itemSelected, this, &frmListe::selectWorkItem);
     connect(m_amplifier.get(), &AmplifierController::statusChanged, lblStatus, &QLabel::setText);
-    // Until the end-of-day window exists the machine is not switched off: the schedule goes on once the
-    // power-off minute has passed, so the next day's bells are not lost.
-    m_afterPowerOffMinute = services.timers.createTimer();
-    m_afterPowerOffMinute->setSingleShot(true);
-    connect(m_engine.get(), &BellEngine::endOfDay, this, [this] {
-        const QTime now = m_services.clock.now().time();
-        m_afterPowerOffMinute->start(60000 - (now.second() * 1000 + now.msec()) + 100);
-    });
-    connect(m_afterPowerOffMinute.get(), &Timer::timeout, this, [this] {
-        m_services.log.write(
-            QStringLiteral("power-off minute passed without a power-off window: schedule goes on"));
-        m_engine->MediaPlayer1_EndOfStream();
-    });
+    if (services.powerOff) {
+        m_powerOff = services.powerOff;
+    } else {
+        m_ownPowerOff = std::make_unique<ProgramPowerOffLauncher>(
+            ProgramPowerOffLauncher::besideExecutable(), services.log);
+        m_powerOff = m_ownPowerOff.get();
+    }
+    connect(m_engine.get(), &BellEngine::endOfDay, this, &frmListe::openEndOfDay);
     connect(m_engine.get(), &BellEngine::exitCancelled, this, [this] {
         m_external->start();
         // The program stays: its icon too (a window closed at the exit may have taken it along).
@@ -160,7 +159,12 @@ frmListe::frmListe(MainServices services, bool trayAvailable, QWidget* parent)
     });
 }
 
-frmListe::~frmListe() = default;
+frmListe::~frmListe()
+{
+    // Our own windows without a parent read the engine and the log: they go before them.
+    delete m_genie;
+    delete m_sureGosterim;
+}
 
 void frmListe::buildFrame()
 {
@@ -271,6 +275,12 @@ void frmListe::connectPages()
         m_state.IstiklalDosyasi = path;
     });
     connect(m_ayarlar, &AyarlarPage::levelMoved, this, &frmListe::applyLiveLevel);
+    connect(m_ayarlar, &AyarlarPage::countdownAtStartClicked, this, [this](bool checked) {
+        if (!m_services.settings.setValue(kProgramSettings, QStringLiteral("xxx"),
+                QStringLiteral("SureGoster"), checked ? QStringLiteral("1") : QStringLiteral("0")))
+            m_services.log.write(QStringLiteral("the countdown's start option could not be stored"));
+    });
+    connect(m_ayarlar, &AyarlarPage::countdownRequested, this, &frmListe::cmdSureGosterim_Click);
     connect(
         m_sabitler, &SabitlerPage::amplifierSettingsChanged, this, [this](const AmplifierSettings& settings) {
             m_amplifier->setSettings(settings);
@@ -338,8 +348,7 @@ void frmListe::rebuildWorkList()
     m_state.models.settings.chkAnons = m_anonslar->enabledShown();
     m_state.workList = buildWorkList(m_state.models, m_services.clock.now().date(),
         [](const QString& path) { return QFileInfo::exists(path); });
-    m_services.log.write(
-        QStringLiteral("work list rebuilt after a save: %1 items").arg(m_state.workList.size()));
+    m_services.log.write(QStringLiteral("work list rebuilt: %1 items").arg(m_state.workList.size()));
     showWorkListItems();
 }
 
@@ -574,6 +583,66 @@ void frmListe::Form_Load()
 {
     loadWithoutSchedule();
     m_engine->DurumKontrol();
+    // Once, at the start: a reload (a profile change, a new day) does not put the countdown over the screen
+    // again after the user closed it.
+    if (std::exchange(m_countdownAtStart, false))
+        cmdSureGosterim_Click();
+}
+
+void frmListe::cmdSureGosterim_Click()
+{
+    if (!m_sureGosterim) {
+        m_sureGosterim
+            = new frmSureGosterim(*m_engine, m_services.settings, m_services.clock, m_services.timers, this);
+        m_services.log.write(QStringLiteral("countdown opened"));
+    }
+    m_sureGosterim->show();
+    m_sureGosterim->raise();
+    m_sureGosterim->activateWindow();
+}
+
+frmSureGosterim* frmListe::countdownIfOpen() const
+{
+    return m_sureGosterim;
+}
+
+frmGenie* frmListe::endOfDayWindowIfOpen() const
+{
+    return m_genie;
+}
+
+void frmListe::openEndOfDay()
+{
+    if (m_genie)
+        return;
+    m_genie = new frmGenie(m_services.timers, *m_powerOff, m_services.log);
+    connect(m_genie, &frmGenie::keepRunning, this, &frmListe::endOfDayKeepRunning);
+    connect(m_genie, &frmGenie::cancelRequested, this, [this] {
+        m_genie.clear();
+        endProgram();
+    });
+    m_appearance->follow(m_genie);
+    nameControlsForScreenReaders(m_genie);
+    const QScreen* where = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (where) {
+        QRect frame = m_genie->frameGeometry();
+        frame.moveCenter(where->availableGeometry().center());
+        m_genie->move(frame.topLeft());
+    }
+    m_genie->show();
+    m_genie->raise();
+    m_genie->activateWindow();
+}
+
+void frmListe::endOfDayKeepRunning()
+{
+    // Today's work list again, the window minimised, and the dispatcher, which starts the tick again.
+    m_genie.clear(); // it closes itself; its minute may open another
+    BugunSaatCagir();
+    if (!m_state.DuzenAyarModu)
+        rebuildWorkList();
+    showMinimized();
+    m_engine->MediaPlayer1_EndOfStream();
 }
 
 void frmListe::DuzenIleYukle(const QString& name)
@@ -586,11 +655,16 @@ void frmListe::DuzenIleYukle(const QString& name)
 
 void frmListe::loadWithoutSchedule()
 {
+    const bool countdownAtStart = m_services.settings.value(kProgramSettings, QStringLiteral("xxx"),
+                                      QStringLiteral("SureGoster"), QStringLiteral("0"))
+        == QLatin1String("1");
+    m_ayarlar->setCountdownAtStart(countdownAtStart);
     // Only a start knows nothing of the board: a reload (a new day, a profile change) keeps what the board
     // confirmed, or the program would forget an amplifier that is on and leave it on at its exit.
     if (!m_loadedOnce) {
         m_amplifier->resetState();
         m_muzik->restoreBrowser();
+        m_countdownAtStart = countdownAtStart;
     }
     m_loadedOnce = true;
     m_loader->run(m_state, m_texts);
@@ -721,6 +795,11 @@ void frmListe::onCikis()
             QString::fromUtf8(kExitQuestion), kExitStyle, QStringLiteral("Programı Kapatma Onayı"))
         != MesajEvet)
         return;
+    endProgram();
+}
+
+void frmListe::endProgram()
+{
     for (QWidget* window : QApplication::topLevelWidgets()) {
         // The tray icon's own window is no window of ours: closing it would take the icon away.
         if (window != this && window->isVisible() && !window->inherits("QSystemTrayIconSys"))

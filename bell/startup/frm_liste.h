@@ -8,6 +8,7 @@
 #include "bell/startup/clock_labels.h"
 #include "bell/startup/main_loader.h"
 
+#include <QPointer>
 #include <QWidget>
 #include <array>
 #include <functional>
@@ -34,6 +35,9 @@ class DersSaatleriPage;
 class HakkindaPage;
 class AnonslarPage;
 class frmAnonsKayit;
+class frmGenie;
+class frmSureGosterim;
+class PowerOffLauncher;
 class MuzikListesiPage;
 class OzelGunlerPage;
 class SabitlerPage;
@@ -71,6 +75,8 @@ struct MainServices
     PlatformDialogs* dialogs = nullptr;
     // The sound output's master level; none: the slider stays greyed.
     MasterVolume* masterVolume = nullptr;
+    // Starts the power-off program at the end of the day; `kapamat` beside the executable when not given.
+    PowerOffLauncher* powerOff = nullptr;
 };
 
 // The main window: the frame around the seven pages, the page menu, the tray icon and its menu, hiding,
@@ -119,6 +125,9 @@ public:
     void onGizle();
     // "Programı Kapat": asks, then unloads every window; the program ends unless the unload is cancelled.
     void onCikis();
+    // The end of the program without asking: every other window closes, then the unload (which may first wait
+    // for the amplifier to go off).
+    void endProgram();
     // The unload steps; false when the unload was cancelled and the program goes on.
     bool Form_Unload();
     // The work list toggles; screenWidthTwips is the width of the screen the window is on.
@@ -153,6 +162,11 @@ public:
     // announcement's file box.
     void recordAnnouncement();
     frmAnonsKayit* recordingWindowIfOpen() const { return m_anonsKayit; }
+    // "Süre Gösterimini Başlat": opens the countdown (or brings the open one to the front).
+    void cmdSureGosterim_Click();
+    frmSureGosterim* countdownIfOpen() const;
+    // The end-of-day window while it counts down.
+    frmGenie* endOfDayWindowIfOpen() const;
 
     bool trayAvailable() const { return m_trayAvailable; }
     QSystemTrayIcon* trayIcon() const { return m_tray; }
@@ -208,6 +222,9 @@ private:
     void afterSpecialBellChange(bool todayWritten);
     // The profile in force today (the one shown, unless another is being edited).
     QString profileInForceToday() const;
+    // The power-off minute: the end-of-day window counts a minute down.
+    void openEndOfDay();
+    void endOfDayKeepRunning();
 
     MainServices m_services;
     ScheduleState m_state;
@@ -217,7 +234,8 @@ private:
     std::unique_ptr<PlayerControl> m_playerControl;
     std::unique_ptr<AmplifierController> m_amplifier;
     std::unique_ptr<ExternalControl> m_external;
-    std::unique_ptr<Timer> m_afterPowerOffMinute;
+    std::unique_ptr<PowerOffLauncher> m_ownPowerOff;
+    PowerOffLauncher* m_powerOff = nullptr;
     std::unique_ptr<BellEngine> m_engine;
     std::unique_ptr<Appearance> m_appearance;
     std::unique_ptr<PlatformDialogs> m_ownDialogs;
@@ -226,6 +244,7 @@ private:
     bool m_trayAvailable;
     bool m_unloading = false;
     bool m_loadedOnce = false;
+    bool m_countdownAtStart = false; // the first load found the countdown's start option set
     bool m_workListUnfolded = false;
     int m_shownDay = -1; // weekday in the timetable grid, Monday 0
 
@@ -244,6 +263,8 @@ private:
     frmAnonsKayit* m_anonsKayit = nullptr;
     OzelGunlerPage* m_ozelGunler = nullptr;
     frmOzelZil* m_ozelZil = nullptr;
+    QPointer<frmSureGosterim> m_sureGosterim;
+    QPointer<frmGenie> m_genie;
     AssistantPanel* m_assistant = nullptr;
     QLabel* lblStatus = nullptr;
     QSystemTrayIcon* m_tray = nullptr;

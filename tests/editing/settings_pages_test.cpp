@@ -136,7 +136,7 @@ TEST(AyarlarKaydet, WritesTheWorkingProfilesRowAndNothingElse)
     EXPECT_EQ(f.messages.shown.last().style, 64);
     EXPECT_EQ(f.messages.shown.last().title, "Kayıt Tamamlandı");
     // The work list is today's again, with the announcement after the exit bells.
-    EXPECT_TRUE(f.log.contains("work list rebuilt after a save"));
+    EXPECT_TRUE(f.log.contains("work list rebuilt"));
 
     // A reload shows what was stored.
     f.window->Form_Load();

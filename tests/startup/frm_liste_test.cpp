@@ -528,24 +528,3 @@ TEST(frmListe, AMissingSerialPortIsToldOnceTheScheduleRuns)
     EXPECT_EQ(f.messages.shown[0].text, "Bilgisayarınızda Com 3 portu bulunmamaktadır!");
     EXPECT_EQ(f.messages.shown[0].style, 16);
 }
-
-TEST(frmListe, ScheduleGoesOnAfterThePowerOffMinute)
-{
-    QString bell;
-    WindowFixture f(true, [&](WindowFixture& w) {
-        bell = w.soundFile("zil.wav");
-        // Power-off at 09:16 (slot 24's exit flag), a bell at 09:20.
-        const QString flags = "1000" + QString(88, '0') + "0010";
-        ASSERT_TRUE(execSql(w.folder.databasePath(),
-            "UPDATE TABLESAATCRS SET OGRN1 = '09:20', BITIR24 = '09:16', SAATCHECK = '" + flags
-                + "'; UPDATE TABLEAYARLAR SET DERSBASLADI = 1, DERSBASLADIPATH = '" + bell + "'"));
-    });
-    QSignalSpy endOfDay(&f.window->engine(), &BellEngine::endOfDay);
-    f.clock.advance(61 * 1000); // 09:16:01
-    EXPECT_EQ(endOfDay.count(), 1);
-    EXPECT_FALSE(f.window->engine().TimerZamanKontrol().isActive());
-    f.clock.advance(5 * 60 * 1000); // 09:21:01
-    EXPECT_TRUE(f.log.contains("schedule goes on"));
-    ASSERT_EQ(f.player.plays().size(), 1);
-    EXPECT_EQ(f.player.plays()[0].path, bell);
-}

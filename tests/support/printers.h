@@ -17,3 +17,16 @@ inline void PrintTo(const QStringList& list, std::ostream* out)
         *out << (i ? ", " : "") << '"' << list[i].toStdString() << '"';
     *out << ']';
 }
+
+#include <QColor>
+#include <QRect>
+
+inline void PrintTo(const QColor& colour, std::ostream* out)
+{
+    *out << colour.name().toStdString();
+}
+
+inline void PrintTo(const QRect& rect, std::ostream* out)
+{
+    *out << rect.x() << ',' << rect.y() << ' ' << rect.width() << 'x' << rect.height();
+}

@@ -12,6 +12,7 @@
 #include "bell/windows/platform_dialogs.h"
 #include "common/platform/manual_clock.h"
 #include "common/platform/settings_store.h"
+#include "tests/support/fake_power_off.h"
 #include "tests/support/fakes.h"
 #include "tests/support/files.h"
 #include "tests/support/scripted_message_service.h"
@@ -93,6 +94,7 @@ struct WindowFixture
     RelayLink* serialLink = &board;
     ScriptedDialogs dialogs;
     FakeMasterVolume master;
+    FakePowerOffLauncher powerOff;
     std::unique_ptr<frmListe> window;
 
     explicit WindowFixture(bool tray = true, const std::function<void(WindowFixture&)>& prepare = {})
@@ -103,7 +105,7 @@ struct WindowFixture
             prepare(*this);
         window = std::make_unique<frmListe>(
             MainServices { db, settings, processes, log, clock, messages, resources, clock, player,
-                *serialLink, board, &dialogs, &master },
+                *serialLink, board, &dialogs, &master, &powerOff },
             tray);
         window->Form_Load();
     }
