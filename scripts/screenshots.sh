@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Pictures of the pages at the built-in colours (and of a filled Monday on the timetable page), on a 1024x768 and a 1920x1080 screen, into
+# Pictures of the pages at the built-in colours (and of a filled Monday on the timetable page), of the countdown
+# and of the end-of-day window, on a 1024x768 and a 1920x1080 screen, into
 # docs/screenshots/. Installs what it needs, builds, and runs the program on a fresh delivered database
 # under a private X server. Usage: scripts/screenshots.sh [BUILD_DIR]
 set -euo pipefail
@@ -55,5 +56,25 @@ for size in 1024x768 1920x1080; do
         dbus-run-session -- /usr/bin/python3 tests/support/drive_window.py "$build_dir/tanvolet" "$work/data" \
         "[[\"show\"],[\"press\",\"Müzik Listesi\"],[\"press\",\"Alt Klasörlerde de Ara\"],[\"shot\",\"docs/screenshots/page-muzik-listesi-aranirken-$size.png\"]]" \
         2> >(grep -v -e 'fd limit' -e 'dbus-daemon' -e 'SpiRegistry' >&2)
+    # The countdown in both layouts, the first bell of today a few minutes ahead.
+    data="$work/countdown-$size"
+    "$build_dir/tanvolet" --create-database --data-dir "$data" >/dev/null
+    /usr/bin/python3 scripts/near-bells.py "$data/M7D7MUZIK.db"
+    mkdir -p "$work/countdown-config-$size"
+    XDG_CONFIG_HOME="$work/countdown-config-$size" DRIVE_SCREEN=$size TANVOLET_AUDIO_SINK='fakesink sync=true' \
+        dbus-run-session -- /usr/bin/python3 tests/support/drive_window.py "$build_dir/tanvolet" "$data" \
+        "[[\"show\"],[\"press\",\"Süre Gösterimini Başlat\"],[\"wait\",\"Küçük Ekran\",10],[\"screen\",\"docs/screenshots/countdown-full-$size.png\"],[\"press\",\"Küçük Ekran\"],[\"screen\",\"docs/screenshots/countdown-small-$size.png\"]]" \
+        2> >(grep -v -e 'fd limit' -e 'dbus-daemon' -e 'SpiRegistry' >&2)
 done
-ls docs/screenshots/page-*
+# The end-of-day window, at a power-off minute set to now. The picture is taken in the first seconds of its
+# minute and the program ends long before the power-off program would start; no system bus is reachable.
+data="$work/end-of-day"
+"$build_dir/tanvolet" --create-database --data-dir "$data" >/dev/null
+/usr/bin/python3 scripts/near-bells.py "$data/M7D7MUZIK.db" --power-off
+mkdir -p "$work/end-of-day-config"
+XDG_CONFIG_HOME="$work/end-of-day-config" DBUS_SYSTEM_BUS_ADDRESS=unix:path=/nonexistent \
+    TANVOLET_AUDIO_SINK='fakesink sync=true' \
+    dbus-run-session -- /usr/bin/python3 tests/support/drive_window.py "$build_dir/tanvolet" "$data" \
+    '[["show"],["wait","İPTAL",90],["screen","docs/screenshots/end-of-day-1024x768.png"]]' \
+    2> >(grep -v -e 'fd limit' -e 'dbus-daemon' -e 'SpiRegistry' >&2)
+ls docs/screenshots/

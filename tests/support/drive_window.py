@@ -13,6 +13,9 @@ steps and ends the program. Steps (lists):
   ["click", NAME]             a real mouse click in the middle of the control NAME (the window must be shown)
   ["show"]                    map the main window (it starts minimised where there is no tray area)
   ["shot", PNG]               write a picture of the main window to PNG
+  ["screen", PNG]             write a picture of the whole screen to PNG
+  ["wait", NAME, SECONDS]     wait until a control of that name is on the screen (a window the program
+                              opens by itself)
 The screen is 1024x768 unless DRIVE_SCREEN says otherwise (for example 1920x1080).
 Exit code 0 when every step was carried out; else 1 and the reason on stderr.
 Run it inside `dbus-run-session`.
@@ -106,6 +109,16 @@ def named(app, name):
     return find(app, matches, repr(name))
 
 
+def showing(app, name):
+    for node in walk(app):
+        try:
+            if node.name == name and node.getState().contains(pyatspi.STATE_SHOWING):
+                return True
+        except Exception:
+            pass
+    return False
+
+
 def editable(node):
     # An editable drop-down holds its text in a field of its own.
     for part in walk(node):
@@ -189,6 +202,15 @@ def run(steps, app):
         elif kind == "shot":
             time.sleep(0.5)
             subprocess.run(["import", "-window", main_window(), step[1]], check=True)
+        elif kind == "screen":
+            time.sleep(0.5)
+            subprocess.run(["import", "-window", "root", step[1]], check=True)
+        elif kind == "wait":
+            deadline = time.time() + float(step[2])
+            while not showing(app, step[1]):
+                if time.time() > deadline:
+                    fail("did not appear: " + repr(step[1]))
+                time.sleep(0.5)
         else:
             fail("unknown step " + kind)
         time.sleep(0.3)
