@@ -82,7 +82,8 @@ AyarlarPage::AyarlarPage(SoundFilePicker& picker, QWidget* parent)
         [this] { Q_EMIT anthemRequested(m_ui->cmbIstiklalMarsi->currentText().trimmed()); });
     connect(ui.cmdDurdurMediaPlayer, &QPushButton::clicked, this, &AyarlarPage::stopRequested);
     connect(ui.cmdAyarKaydet, &QPushButton::clicked, this, &AyarlarPage::saveRequested);
-    connect(ui.chkSureGosterimi, &QCheckBox::clicked, this, &AyarlarPage::countdownAtStartClicked);
+    // Toggled, not clicked: a screen reader ticks the box without a click.
+    connect(ui.chkSureGosterimi, &QCheckBox::toggled, this, &AyarlarPage::countdownAtStartClicked);
     connect(ui.cmdSureGosterim, &QPushButton::clicked, this, &AyarlarPage::countdownRequested);
     connect(ui.ImgIsSirasiAc, &QToolButton::clicked, this, &AyarlarPage::showWorkListRequested);
     connect(ui.ImgIsSirasiKapat, &QToolButton::clicked, this, &AyarlarPage::hideWorkListRequested);
@@ -248,6 +249,7 @@ void AyarlarPage::resetAnthemDelay()
 
 void AyarlarPage::setCountdownAtStart(bool checked)
 {
+    const QSignalBlocker quiet(m_ui->chkSureGosterimi);
     m_ui->chkSureGosterimi->setChecked(checked);
 }
 

@@ -345,6 +345,34 @@ TEST(Program, AMusicListAndAnAnnouncementMadeInTheWindowPlayOnTheirDay)
 
 // The whole program in real time: a bell due in the next minute with the automatic amplifier on COM1, which
 // is a pseudo-terminal with a board emulator on its other end.
+// The countdown opened from its button in the running program shows the next bell of today; its small
+// layout and the start option chosen in the window are kept for the next start.
+TEST(Program, TheCountdownShowsTheNextBellAndKeepsTheChosenLayout)
+{
+    QTemporaryDir home;
+    const QString data = home.filePath("data");
+    ASSERT_EQ(runToEnd({ "--data-dir", data, "--create-database" }, home.path()).exitCode, 0);
+    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime bell = now.addSecs(30 * 60);
+    if (bell.date() != now.date())
+        GTEST_SKIP() << "the bell would fall on the next day; run again after midnight";
+    const QStringList days = { "PZT", "SALI", "CRS", "PRS", "CUMA", "CTESI", "PAZAR" };
+    ASSERT_TRUE(execSql(data + "/M7D7MUZIK.db",
+        QString("UPDATE TABLESAAT%1 SET OGRN1 = '%2', SAATCHECK = '1000'")
+            .arg(days[now.date().dayOfWeek() - 1], bell.toString("HH:mm"))));
+
+    const QString steps = QString(R"([["show"], ["press", "Süre Gösterimini Başlat"], ["wait", %1, 10],
+        ["press", "Küçük Ekran"], ["wait", "Tam Ekran", 5], ["tick", "Açılışta Süre Gösterimini Başlat", true]])")
+                              .arg(jsonString("Öğrenci Ziline\nKalan Süre:"));
+    const ProgramRun driven = driveWindow(data, steps, home.path());
+    ASSERT_EQ(driven.exitCode, 0) << driven.err.toStdString();
+    QFile ini(home.filePath("config/Tanvolet/tanvolet.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+    const QString stored = QString::fromUtf8(ini.readAll());
+    EXPECT_TRUE(stored.contains("[SureGoster]\nKucuk=1")) << stored.toStdString();
+    EXPECT_TRUE(stored.contains("[xxx]\nSureGoster=1")) << stored.toStdString();
+}
+
 TEST(Program, RingsADueBellBetweenAmplifierOnAndOff)
 {
     QTemporaryDir home;
