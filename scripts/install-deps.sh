@@ -16,7 +16,8 @@ PACKAGES=(
     sox libsox-fmt-mp3 espeak-ng
     libhidapi-dev libcurl4-openssl-dev python3-pyftpdlib
     libarchive-dev libarchive-tools arj
-    libxlsxwriter-dev python3-openpyxl
+    # openpyxl reads exported workbooks back in the tests; poppler-utils counts, reads and draws PDF pages.
+    libxlsxwriter-dev python3-openpyxl poppler-utils
     dbus-daemon python3-dbusmock libsystemd-dev
     minisign libsodium-dev
     sqlite3 procps

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Pictures of the pages at the built-in colours (and of a filled Monday on the timetable page), of the countdown
-# and of the end-of-day window, on a 1024x768 and a 1920x1080 screen, into
-# docs/screenshots/. Installs what it needs, builds, and runs the program on a fresh delivered database
+# and of the end-of-day window, on a 1024x768 and a 1920x1080 screen, into docs/screenshots/, and of the printed
+# weekday times of that week. Installs what it needs, builds, and runs the program on a fresh delivered database
 # under a private X server. Usage: scripts/screenshots.sh [BUILD_DIR]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -37,6 +37,16 @@ for size in 1024x768 1920x1080; do
     steps+=',["click","Bugünün Saatlerini Kaydet"],["dialog","Ayarlar Kaydedildi.","Tamam"]'
     steps+=',["press","3.Ders Öğretmen Özel Zil"],["tick","Bu Saat İçin Özel Zili Etkinleştir",true]'
     steps+=',["press","Kaydet"],["dialog","Özel zil ayarı kaydedilmiştir","Tamam"],["press","Kapat"]'
+    # The same day for the whole week, then a shorter Friday: the week the printed page shows.
+    steps+=',["press","Hafta İçi Tüm Saatleri Bugün İle Aynı Yap"],["dialog","Ayarlar Kaydedildi.","Tamam"]'
+    steps+=',["press","Ders Saatleri"],["press","Cuma"],["press","Otomatik Ayarla"]'
+    steps+=',["text","İlk zil saati nedir?","08:30"]'
+    steps+=',["text","Öğrenci zili ile öğretmen zili arasındaki fark kaç dakika?","05"]'
+    steps+=',["text","Dersler kaç dakika?","40"],["text","Teneffüsler kaç dakika?","10"]'
+    steps+=',["text","Kaç tane ders var? (1-23)","06"],["press","Saatleri Ayarla"]'
+    steps+=',["dialog","Saatler ayarlandı","Tamam"],["press","Kapat"]'
+    steps+=',["click","Bugünün Saatlerini Kaydet"],["dialog","Ayarlar Kaydedildi.","Tamam"]'
+    steps+=',["press","Ders Saatleri"],["press","Pazartesi"],["tick","Hafta İçi Saatleri",true]'
     steps+=",[\"shot\",\"docs/screenshots/page-ders-saatleri-$size.png\"]"
     # Two break songs, then the search of the whole music folder.
     steps+=',["press","Müzik Listesi"],["item","Dosyalar","Bahar Sabahı.mp3"]'
@@ -66,6 +76,9 @@ for size in 1024x768 1920x1080; do
         "[[\"show\"],[\"press\",\"Süre Gösterimini Başlat\"],[\"wait\",\"Küçük Ekran\",10],[\"screen\",\"docs/screenshots/countdown-full-$size.png\"],[\"press\",\"Küçük Ekran\"],[\"screen\",\"docs/screenshots/countdown-small-$size.png\"]]" \
         2> >(grep -v -e 'fd limit' -e 'dbus-daemon' -e 'SpiRegistry' >&2)
 done
+# The weekday sheet of that week as the printer gets it.
+"$build_dir/tanvolet" --data-dir "$work/data" --export-timetable "$work/hafta.pdf" --weekdays >/dev/null
+pdftoppm -png -r 60 -singlefile "$work/hafta.pdf" docs/screenshots/print-ders-saatleri
 # The end-of-day window, at a power-off minute set to now. The picture is taken in the first seconds of its
 # minute and the program ends long before the power-off program would start; no system bus is reachable.
 data="$work/end-of-day"

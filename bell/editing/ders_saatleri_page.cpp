@@ -43,6 +43,8 @@ DersSaatleriPage::DersSaatleriPage(QWidget* parent)
     connect(m_ui->cmdSaatleriKontrolEt, &QPushButton::clicked, this, &DersSaatleriPage::checkRequested);
     connect(m_ui->cmdSaatleriEsitle, &QPushButton::clicked, this, &DersSaatleriPage::copyRequested);
     connect(m_ui->cmdOtomatikZilSaati, &QPushButton::clicked, this, &DersSaatleriPage::assistantRequested);
+    connect(m_ui->cmdExcel, &QPushButton::clicked, this, &DersSaatleriPage::excelRequested);
+    connect(m_ui->cmdYazdir, &QPushButton::clicked, this, &DersSaatleriPage::printRequested);
     m_ui->cmdKaydetSaat->installEventFilter(this);
 }
 
@@ -249,6 +251,16 @@ QLineEdit* DersSaatleriPage::timeCell(const TimeCell& cell) const
 QWidget* DersSaatleriPage::panelArea() const
 {
     return m_ui->blockRight;
+}
+
+bool DersSaatleriPage::reportWeekdays() const
+{
+    return m_ui->chkYazdirHaftaici->isChecked();
+}
+
+bool DersSaatleriPage::reportWeekend() const
+{
+    return m_ui->chkYazdirHaftasonu->isChecked();
 }
 
 } // namespace tanvolet

@@ -21,8 +21,9 @@ namespace tanvolet {
 
 // The "Ders Saatleri" page: the seven day buttons (today's in a larger type) and, once a day is chosen, that
 // day's timetable in two blocks of twelve rows: per lesson the student, teacher and exit bell with their
-// boxes and special-bell buttons, and the break-music box; row 24 holds only the power-off time. The page
-// moves values between its cells and a DayTimetable; checking, saving and copying are the main window's.
+// boxes and special-bell buttons, and the break-music box; row 24 holds only the power-off time. Below, in
+// either view, the report box that exports or prints the week's times. The page moves values between its
+// cells and a DayTimetable; checking, saving, copying and the report are the main window's.
 class DersSaatleriPage : public QWidget
 {
     Q_OBJECT
@@ -48,6 +49,9 @@ public:
     QLineEdit* timeCell(const TimeCell& cell) const;
     // Where the assistant's panel goes (over the right block).
     QWidget* panelArea() const;
+    // The groups ticked in the report box "Ders Saatlerini Raporlama".
+    bool reportWeekdays() const;
+    bool reportWeekend() const;
 
 Q_SIGNALS:
     void dayChosen(int weekdayIndex);
@@ -58,6 +62,9 @@ Q_SIGNALS:
     void assistantRequested();
     // The note button of a cell: its special bell.
     void specialBellRequested(const TimeCell& cell);
+    // The report box's "MS Excel'e Aktar" and "Yazdır".
+    void excelRequested();
+    void printRequested();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -47,6 +47,25 @@ CommandLine parseCommandLine(const QStringList& arguments)
                 line.error = QStringLiteral("--protect en az bir dosya bekliyor");
                 return line;
             }
+        } else if (argument == QLatin1String("--export-timetable")) {
+            const QString file = i + 1 < arguments.size() ? arguments[i + 1] : QString();
+            if (!file.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive)
+                && !file.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)) {
+                line.error
+                    = QStringLiteral("--export-timetable .xlsx ya da .pdf uzantılı bir dosya bekliyor");
+                return line;
+            }
+            line.exportTimetable = arguments[++i];
+        } else if (argument == QLatin1String("--weekdays")) {
+            line.weekdays = true;
+        } else if (argument == QLatin1String("--weekend")) {
+            line.weekend = true;
+        } else if (argument == QLatin1String("--profile")) {
+            if (i + 1 >= arguments.size() || arguments[i + 1].isEmpty()) {
+                line.error = QStringLiteral("--profile bir düzen adı bekliyor");
+                return line;
+            }
+            line.profile = arguments[++i];
         } else if (argument == QLatin1String("--date")) {
             if (i + 1 >= arguments.size() || !QDate::fromString(arguments[i + 1], Qt::ISODate).isValid()) {
                 line.error = QStringLiteral("--date bir tarih bekliyor (YYYY-AA-GG)");
@@ -70,6 +89,9 @@ CommandLine parseCommandLine(const QStringList& arguments)
             return line;
         }
     }
+    if (line.exportTimetable.isEmpty() && (line.weekdays || line.weekend || !line.profile.isEmpty()))
+        line.error
+            = QStringLiteral("--weekdays, --weekend ve --profile yalnız --export-timetable ile kullanılır");
     return line;
 }
 
@@ -103,6 +125,11 @@ QString usageText()
         "                       --board ok|late|wrong|never: röle kartı hemen, geç, yanlış ya da hiç "
         "yanıtlamaz)\n"
         "  --protect DOSYA...   mp3, wav ve mid dosyalarının korumalı kopyasını yanlarına yazar\n"
+        "  --export-timetable DOSYA\n"
+        "                       ders saatlerini DOSYA'ya yazar: .xlsx çalışma kitabı ya da .pdf baskı\n"
+        "                       (--weekdays hafta içi, --weekend hafta sonu, ikisi de verilmezse ikisi;\n"
+        "                       --profile AD o düzenin saatleri, varsayılan o gün geçerli olan düzen;\n"
+        "                       --date YYYY-AA-GG)\n"
         "  --version            sürümü yazar\n"
         "  --help               bu yardımı yazar\n"
         "  AllowPrevInstance    çalışan bir kopya varken de başlar\n");

@@ -19,6 +19,10 @@ struct CommandLine
     QString to; // --to HH:MM
     QString board; // --board ok|late|wrong|never (the simulated relay board)
     QStringList protectFiles; // --protect FILE...
+    QString exportTimetable; // --export-timetable FILE: .xlsx or .pdf
+    bool weekdays = false; // --weekdays: the export's weekday sheet
+    bool weekend = false; // --weekend: the export's weekend sheet
+    QString profile; // --profile NAME: the profile the export reads (default: the one in force)
     QString date; // --date YYYY-MM-DD
     QString dataDir;
     QString error; // not empty when the arguments could not be read

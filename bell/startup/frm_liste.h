@@ -157,6 +157,9 @@ public:
     void BugunuYenile(bool todayAffected);
     // A note button of the grid: the special-bell window for that cell.
     void openSpecialBell(const TimeCell& cell);
+    // The report box: the ticked groups of the working profile's times into an .xlsx file chosen in the save
+    // dialog, or (print) onto the printer chosen in the print dialog.
+    void ExcelHazirla(bool print);
     frmOzelZil* specialBellWindowIfOpen() const { return m_ozelZil; }
     // "Mikrofonla Anons Kaydet": records into the announcement picker's folder; the new file goes into the
     // announcement's file box.

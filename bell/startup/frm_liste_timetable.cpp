@@ -1,5 +1,5 @@
-// The main window's timetable page: the day shown in the grid, its check and saves, the assistant and the
-// special-bell window.
+// The main window's timetable page: the day shown in the grid, its check and saves, the assistant, the
+// special-bell window and the report box.
 #include "bell/amplifier/amplifier_controller.h"
 #include "bell/audio/player_control.h"
 #include "bell/editing/assistant_panel.h"
@@ -7,21 +7,50 @@
 #include "bell/engine/bell_engine.h"
 #include "bell/engine/special_bells.h"
 #include "bell/engine/timetable_assistant.h"
+#include "bell/engine/timetable_export.h"
+#include "bell/engine/timetable_xlsx.h"
 #include "bell/startup/frm_liste.h"
 #include "bell/store/database.h"
 #include "bell/store/schema.h"
 #include "bell/windows/appearance.h"
+#include "bell/windows/platform_dialogs.h"
+#include "bell/windows/timetable_print.h"
 #include "common/platform/clock.h"
 #include "common/platform/event_log.h"
 #include "common/platform/message_service.h"
 #include "common/platform/timer.h"
 
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
+#include <QPrinter>
+#include <QStandardPaths>
+#include <functional>
 
 namespace tanvolet {
 
 namespace {
+
 const char* const kTimesOutOfOrder = "Hatalı Saatler Kırmızı İle Gösterilmiştir, Lütfen Düzeltiniz !";
+const char* const kNoGroupTicked = "Hafta İçi ve Hafta Sonu kutucuklarından en az birini seçmelisiniz";
+const char* const kReportNotRead = "Ders saatleri okunamadı.";
+const char* const kReportNotSaved = "Ders saatleri dosyaya yazılamadı.\n%1";
+const char* const kReportNotPrinted = "Ders saatleri yazdırılamadı.";
+
+// A disk or a printer may fail once and then work: the step runs a second time before it counts as failed.
+bool tryTwice(const std::function<bool()>& step)
+{
+    return step() || step();
+}
+
+// Where the save dialog opens: the desktop, else the home folder.
+QString reportFolder()
+{
+    const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    return !desktop.isEmpty() && QFileInfo(desktop).isDir() ? desktop : QDir::homePath();
+}
+
 } // namespace
 
 void frmListe::connectTimetablePage()
@@ -31,6 +60,8 @@ void frmListe::connectTimetablePage()
     connect(m_dersSaatleri, &DersSaatleriPage::saveRequested, this, &frmListe::onKaydetSaat);
     connect(m_dersSaatleri, &DersSaatleriPage::copyRequested, this, &frmListe::onSaatleriEsitle);
     connect(m_dersSaatleri, &DersSaatleriPage::specialBellRequested, this, &frmListe::openSpecialBell);
+    connect(m_dersSaatleri, &DersSaatleriPage::excelRequested, this, [this] { ExcelHazirla(false); });
+    connect(m_dersSaatleri, &DersSaatleriPage::printRequested, this, [this] { ExcelHazirla(true); });
     // The assistant's panel lies over the right block of the grid while it is open.
     m_assistant = new AssistantPanel(m_services.messages, m_dersSaatleri->panelArea());
     m_assistant->hide();
@@ -237,6 +268,68 @@ void frmListe::resetSpecialBellsOf(frmOzelZil::Reset scope)
     }
     m_services.messages.Mesaj(
         QStringLiteral("Özel Zil Ayarları Kaydedildi."), 64, QStringLiteral("Kayıt Tamamlandı"));
+}
+
+void frmListe::ExcelHazirla(bool print)
+{
+    const ReportGroups groups { m_dersSaatleri->reportWeekdays(), m_dersSaatleri->reportWeekend() };
+    if (!groups.any()) {
+        m_services.messages.Mesaj(QString::fromUtf8(kNoGroupTicked), 16, QStringLiteral("UYARI"));
+        return;
+    }
+    // The profile being edited, else the one shown: the times of the stored grid, not of unsaved cells.
+    const QString profile = m_state.workingProfile();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const std::optional<TimetableReport> report = readTimetableReport(m_services.db, workingRows(), groups);
+    QApplication::restoreOverrideCursor();
+    if (!report) {
+        m_services.log.write(
+            QStringLiteral("timetable report of '%1' not read: %2").arg(profile, m_services.db.lastError()));
+        m_services.messages.Mesaj(QString::fromUtf8(kReportNotRead), 16, QStringLiteral("Hata"));
+        return;
+    }
+    if (print) {
+        QPrinter printer(QPrinter::HighResolution);
+        prepareTimetablePrinter(printer);
+        if (!m_dialogs->setUpPrinter(this, printer))
+            return;
+        const QString where
+            = printer.outputFileName().isEmpty() ? printer.printerName() : printer.outputFileName();
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const bool printed = tryTwice([&] { return printTimetable(printer, *report); });
+        QApplication::restoreOverrideCursor();
+        if (!printed) {
+            m_services.log.write(QStringLiteral("timetable report of '%1' not printed on '%2', tried twice")
+                                     .arg(profile, where));
+            m_services.messages.Mesaj(QString::fromUtf8(kReportNotPrinted), 16, QStringLiteral("Hata"));
+            return;
+        }
+        m_services.log.write(QStringLiteral("timetable report of '%1' printed on '%2': %3 sheets, %4 copies")
+                                 .arg(profile, where)
+                                 .arg(report->sheets.size())
+                                 .arg(printer.copyCount()));
+        return;
+    }
+    QString path
+        = m_dialogs->saveFile(this, QString(), QDir(reportFolder()).filePath(QStringLiteral("Ders Saatleri")),
+            QStringLiteral("Excel Dosyası (*.xlsx)"));
+    if (path.isEmpty())
+        return;
+    if (!path.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive))
+        path += QLatin1String(".xlsx");
+    QString error;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool saved = tryTwice([&] { return writeTimetableXlsx(*report, path, &error); });
+    QApplication::restoreOverrideCursor();
+    if (!saved) {
+        m_services.log.write(
+            QStringLiteral("timetable report of '%1' not exported, tried twice: %2").arg(profile, error));
+        m_services.messages.Mesaj(QString::fromUtf8(kReportNotSaved).arg(error), 16, QStringLiteral("Hata"));
+        return;
+    }
+    m_services.log.write(QStringLiteral("timetable report of '%1' exported to %2: %3 sheets")
+                             .arg(profile, path)
+                             .arg(report->sheets.size()));
 }
 
 } // namespace tanvolet

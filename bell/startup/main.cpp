@@ -1,10 +1,12 @@
 #include "bell/startup/application.h"
 #include "bell/startup/command_line.h"
+#include "bell/startup/export_timetable_command.h"
 #include "bell/startup/print_worklist.h"
 #include "bell/startup/simulate_command.h"
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <cstdio>
 
 using namespace tanvolet;
@@ -40,6 +42,13 @@ int main(int argc, char** argv)
     if (!line.protectFiles.isEmpty()) {
         QCoreApplication app(argc, argv);
         return runProtect(line);
+    }
+    if (!line.exportTimetable.isEmpty()) {
+        // Nothing is shown: the pages are drawn without a screen unless a platform is asked for.
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        QGuiApplication app(argc, argv);
+        return runExportTimetable(line);
     }
     if (line.createDatabase) {
         QCoreApplication app(argc, argv);

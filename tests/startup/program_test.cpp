@@ -1,7 +1,9 @@
 #include "tests/support/files.h"
+#include "tests/support/pdf_pages.h"
 #include "tests/support/printers.h"
 #include "tests/support/serial_board.h"
 #include "tests/support/test_database.h"
+#include "tests/support/workbook.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -283,6 +285,76 @@ TEST(Program, ADayTypedIntoTheTimetableGridIsTheWorkListOfThatWeekday)
         "3\t08:40\t\tÖğretmen Zili\t\n"
         "4\t09:20\t\tÇıkış Zili\t\n"
         "5\t17:30\t\tBilg.Kapat\t\n");
+}
+
+// The bell times published from the command line: a workbook of both groups of the profile in force on the
+// day, the printed weekend of a profile named on the line, and the mistakes that write nothing.
+TEST(Program, ExportsTheTimetableAsAWorkbookOrAsItsPrintedPages)
+{
+    QTemporaryDir home;
+    const QString data = home.filePath("data");
+    ASSERT_EQ(runToEnd({ "--data-dir", data, "--create-database" }, home.path()).exitCode, 0);
+    ASSERT_TRUE(execSql(data + "/M7D7MUZIK.db",
+        mainProfileOwnsEveryRow()
+            + "UPDATE TABLESAATPZT SET OGRN1 = '08:40', BASLA1 = '08:42', BITIR1 = '09:20';"
+              "INSERT INTO TABLEDUZEN VALUES ('Yaz''ın Okulu', '01.07.2026', '31.08.2026', '-');"
+              "INSERT INTO TABLESAATPZT (DUZEN, OGRN1, BASLA1, BITIR1) VALUES "
+              "('Yaz''ın Okulu', '09:00', '09:05', '09:45');"
+              "INSERT INTO TABLESAATPAZAR (DUZEN, OGRN2, BASLA2, BITIR2) VALUES "
+              "('Yaz''ın Okulu', '10:00', '10:05', '10:45')"));
+    const struct
+    {
+        const char* date;
+        const char* mondayFirst;
+    } inForce[] = { { "2026-12-14", "08:40" }, { "2026-07-13", "09:00" } };
+    for (const auto& c : inForce) {
+        SCOPED_TRACE(c.date);
+        const QString book = home.filePath(QString("saatler %1.xlsx").arg(c.date));
+        const ProgramRun run
+            = runToEnd({ "--data-dir", data, "--export-timetable", book, "--date", c.date }, home.path());
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+        EXPECT_TRUE(run.out.contains("Ders saatleri yazıldı: " + book));
+        const QList<Worksheet> sheets = readWorkbook(book);
+        ASSERT_EQ(sheetNames(sheets), (QStringList { "Hafta İçi", "Hafta Sonu" }));
+        EXPECT_EQ(sheets[0].cell(3, 'B'), c.mondayFirst);
+    }
+
+    const QString pdf = home.filePath("hafta sonu.pdf");
+    const ProgramRun printed = runToEnd(
+        { "--data-dir", data, "--export-timetable", pdf, "--weekend", "--profile", "Yaz'ın Okulu" },
+        home.path());
+    ASSERT_EQ(printed.exitCode, 0) << printed.err.toStdString();
+    EXPECT_TRUE(readFile(pdf).startsWith("%PDF"));
+    EXPECT_EQ(pdfPageCount(pdf), 1);
+    const QStringList pages = pdfPageTexts(pdf);
+    ASSERT_EQ(pages.size(), 1);
+    // Sunday's only lesson is its second slot, in the first row.
+    EXPECT_TRUE(pages[0].contains("Pazar")) << pages[0].toStdString();
+    EXPECT_TRUE(pages[0].contains("1.Ders"));
+    EXPECT_TRUE(pages[0].contains("10:05"));
+    EXPECT_FALSE(pages[0].contains("2.Ders"));
+    EXPECT_FALSE(pages[0].contains("Pazartesi"));
+
+    const QString nothing = home.filePath("hiç.xlsx");
+    const struct
+    {
+        QStringList arguments;
+        int exitCode;
+        const char* message;
+    } mistakes[] = {
+        { { "--export-timetable", nothing, "--profile", "Yok" }, 1, "Böyle bir düzen yok: Yok" },
+        { { "--export-timetable", home.filePath("saatler.csv") }, 2, ".xlsx ya da .pdf" },
+        { { "--weekdays" }, 2, "yalnız --export-timetable ile" },
+        { { "--export-timetable", home.filePath("yok/saatler.xlsx") }, 1, "yok/saatler.xlsx yazılamadı" },
+    };
+    for (const auto& m : mistakes) {
+        SCOPED_TRACE(m.message);
+        const ProgramRun run = runToEnd(QStringList { "--data-dir", data } + m.arguments, home.path());
+        EXPECT_EQ(run.exitCode, m.exitCode);
+        EXPECT_TRUE(run.err.contains(m.message)) << run.err.toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(nothing));
+    EXPECT_FALSE(QFile::exists(home.filePath("saatler.csv")));
 }
 
 // A break list put together in the music page of the running program (a block moved down, a song added

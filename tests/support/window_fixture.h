@@ -19,6 +19,7 @@
 #include "tests/support/test_database.h"
 
 #include <QAbstractButton>
+#include <QPrinter>
 #include <QtTest/QTest>
 #include <deque>
 #include <functional>
@@ -45,16 +46,27 @@ public:
     QString backendName() const override { return QStringLiteral("fake"); }
 };
 
-// File and colour dialogs that answer from a script and record what they were asked.
+// File, colour and print dialogs that answer from a script and record what they were asked.
 class ScriptedDialogs final : public PlatformDialogs
 {
 public:
+    // What the print dialog answers: the printer becomes a PDF writer of that file, with those copies.
+    struct PrinterChoice
+    {
+        QString pdfFile;
+        int copies = 1;
+    };
+
     std::deque<QString> files; // answers of openFile, in order; cancelled (empty) when none is left
     std::deque<QColor> colours; // answers of chooseColour; cancelled (invalid) when none is left
+    std::deque<QString> saveAnswers; // answers of saveFile; cancelled (empty) when none is left
+    std::deque<PrinterChoice> printers; // answers of setUpPrinter; cancelled when none is left
     QStringList foldersAsked;
     QStringList titlesAsked;
     QStringList filtersAsked;
     QList<QColor> coloursOffered;
+    QStringList savePathsOffered;
+    int printDialogsShown = 0;
 
     QString openFile(QWidget*, const QString& title, const QString& folder, const QString& filter) override
     {
@@ -75,6 +87,28 @@ public:
         const QColor answer = colours.front();
         colours.pop_front();
         return answer;
+    }
+    QString saveFile(QWidget*, const QString& title, const QString& startPath, const QString& filter) override
+    {
+        titlesAsked.append(title);
+        savePathsOffered.append(startPath);
+        filtersAsked.append(filter);
+        if (saveAnswers.empty())
+            return {};
+        QString answer = saveAnswers.front();
+        saveAnswers.pop_front();
+        return answer;
+    }
+    bool setUpPrinter(QWidget*, QPrinter& printer) override
+    {
+        ++printDialogsShown;
+        if (printers.empty())
+            return false;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(printers.front().pdfFile);
+        printer.setCopyCount(printers.front().copies);
+        printers.pop_front();
+        return true;
     }
 };
 
