@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Pictures of the pages at the built-in colours (and of a filled Monday on the timetable page), of the countdown
-# and of the end-of-day window, on a 1024x768 and a 1920x1080 screen, into docs/screenshots/, and of the printed
-# weekday times of that week. Installs what it needs, builds, and runs the program on a fresh delivered database
+# and of the end-of-day window, on a 1024x768 and a 1920x1080 screen, of the program-closer window, into
+# docs/screenshots/, and of the printed weekday times of that week. Installs what it needs, builds, and runs the
+# program on a fresh delivered database
 # under a private X server. Usage: scripts/screenshots.sh [BUILD_DIR]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -79,6 +80,17 @@ done
 # The weekday sheet of that week as the printer gets it.
 "$build_dir/tanvolet" --data-dir "$work/data" --export-timetable "$work/hafta.pdf" --weekdays >/dev/null
 pdftoppm -png -r 60 -singlefile "$work/hafta.pdf" docs/screenshots/print-ders-saatleri
+# The program-closer window with a few entries, on a database without bells: no sound plays, so nothing on this
+# machine is closed.
+data="$work/closer"
+"$build_dir/tanvolet" --create-database --data-dir "$data" >/dev/null
+printf '%s\r\n' "vlc*/usr/bin/vlc" "rhythmbox*/usr/bin/rhythmbox" "firefox-esr*/usr/bin/firefox-esr" \
+    "Winamp.exe*/home/okul/.wine/drive_c/Program Files/Winamp/Winamp.exe" > "$data/kptprg"
+mkdir -p "$work/closer-config"
+XDG_CONFIG_HOME="$work/closer-config" TANVOLET_AUDIO_SINK='fakesink sync=true' \
+    dbus-run-session -- /usr/bin/python3 tests/support/drive_window.py "$build_dir/tanvolet" "$data" \
+    '[["show"],["press","Sabitler"],["press","Kapatılacak Programları Ayarla"],["shot","docs/screenshots/frm-kapatilacak-programlar.png","Zil Çalarken Kapatılacak Programlar"]]' \
+    2> >(grep -v -e 'fd limit' -e 'dbus-daemon' -e 'SpiRegistry' >&2)
 # The end-of-day window, at a power-off minute set to now. The picture is taken in the first seconds of its
 # minute and the program ends long before the power-off program would start; no system bus is reachable.
 data="$work/end-of-day"

@@ -55,6 +55,7 @@ SabitlerPage::SabitlerPage(AmplifierController& amplifier, Appearance& appearanc
     ui.SliderWindowsGenel->setTracking(false);
     connect(ui.SliderWindowsGenel, &QSlider::valueChanged, this, &SabitlerPage::masterLevelChanged);
     connect(ui.cmdSabitleriKaydet, &QPushButton::clicked, this, &SabitlerPage::saveRequested);
+    connect(ui.cmdPrgKapat, &QPushButton::clicked, this, &SabitlerPage::programCloserRequested);
     applyBoxRules();
 }
 

@@ -19,7 +19,8 @@ class PlatformDialogs;
 
 // The "Sabitler" page: what is the same for every profile (the amplifier's relay board and its settling
 // wait, the resident presence, automatic operation, the colours), the buttons that switch the amplifier by
-// hand, the sound-card test and the master volume of the sound output.
+// hand, the sound-card test, the master volume of the sound output and the way to the list of programs closed
+// before a sound.
 class SabitlerPage : public QWidget
 {
     Q_OBJECT
@@ -44,6 +45,8 @@ Q_SIGNALS:
     void soundCardTestRequested(const QString& fileName);
     void masterLevelChanged(int level);
     void saveRequested();
+    // "Kapatılacak Programları Ayarla": the list of programs closed before the bell program plays.
+    void programCloserRequested();
 
 private:
     void onColourButton(int role);

@@ -31,6 +31,7 @@
 #include "bell/windows/frm_genie.h"
 #include "bell/windows/frm_sure_gosterim.h"
 #include "bell/windows/platform_dialogs.h"
+#include "bell/windows/program_closing.h"
 #include "bell/windows/twips.h"
 #include "common/platform/clock.h"
 #include "common/platform/data_paths.h"
@@ -114,7 +115,7 @@ frmListe::frmListe(MainServices services, bool trayAvailable, QWidget* parent)
                 [this] { return m_state.CalaniKesme; }, [this](bool held) { m_state.CalaniKesme = held; } });
     m_engine = std::make_unique<BellEngine>(m_state, *m_playerControl, *m_amplifier, services.timers,
         services.clock, services.log, services.messages,
-        BellEngine::Hooks { {},
+        BellEngine::Hooks { [this] { m_programClosing->ProgramlariKapat(); },
             [this](int breakSong, int lessonSong) { return storeMusicPositions(breakSong, lessonSong); },
             [this] { loadWithoutSchedule(); } });
     m_appearance = std::make_unique<Appearance>();
@@ -125,6 +126,8 @@ frmListe::frmListe(MainServices services, bool trayAvailable, QWidget* parent)
         m_dialogs = m_ownDialogs.get();
     }
     m_picker = std::make_unique<SoundFilePicker>(services.settings, *m_dialogs);
+    m_programClosing = std::make_unique<ProgramClosing>(services.processes, services.timers, services.log,
+        services.messages, *m_dialogs, *m_appearance, services.resources.programFolder());
     buildFrame();
     buildTray();
     connectPages();
@@ -299,6 +302,8 @@ void frmListe::connectPages()
             m_services.log.write(QStringLiteral("master volume: no mixer answered"));
     });
     connect(m_sabitler, &SabitlerPage::saveRequested, this, &frmListe::onSabitleriKaydet);
+    connect(
+        m_sabitler, &SabitlerPage::programCloserRequested, this, [this] { m_programClosing->open(this); });
     connectMusicPage();
     connectAnnouncementPage();
     connectTimetablePage();

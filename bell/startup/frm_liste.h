@@ -55,6 +55,7 @@ class EventLog;
 class MainLoader;
 class MessageService;
 class ProcessTable;
+class ProgramClosing;
 class SettingsStore;
 
 struct MainServices
@@ -241,6 +242,7 @@ private:
     PowerOffLauncher* m_powerOff = nullptr;
     std::unique_ptr<BellEngine> m_engine;
     std::unique_ptr<Appearance> m_appearance;
+    std::unique_ptr<ProgramClosing> m_programClosing;
     std::unique_ptr<PlatformDialogs> m_ownDialogs;
     PlatformDialogs* m_dialogs = nullptr;
     std::unique_ptr<SoundFilePicker> m_picker;

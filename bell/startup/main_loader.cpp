@@ -67,7 +67,7 @@ void MainLoader::runStep(const QString& name, const std::function<bool()>& step)
 
 bool MainLoader::resetVelumoSignal()
 {
-    if (m_processes.anyNameStartsWith(QStringLiteral("Velumo")))
+    if (m_processes.ProgramCalisiyorMu(QStringLiteral("Velumo")))
         return true;
     return m_settings.setValue(QStringLiteral("Tanvolet"), QStringLiteral("Velumo"),
         QStringLiteral("CalaniKesme"), QStringLiteral("2"));

@@ -1,12 +1,13 @@
 #include "common/platform/settings_store.h"
 
+#include "common/platform/turkish_text.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QStandardPaths>
-#include <QStringDecoder>
 #include <utility>
 
 namespace tanvolet {
@@ -50,36 +51,10 @@ struct IniLine
     bool noEnd = false; // the file's last line, without a line end
 };
 
-// Windows-1254 (Turkish), for values written by older Windows tools; bytes 0x80 to 0x9F and the six Turkish
-// letters differ from Latin-1.
-QString fromWindows1254(const QByteArray& bytes)
-{
-    static const char16_t high[32] = { 0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6,
-        0x2030, 0x0160, 0x2039, 0x0152, 0xFFFD, 0xFFFD, 0xFFFD, 0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D,
-        0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0xFFFD, 0x0178 };
-    // The six Turkish letters that stand where Latin-1 has others.
-    static const std::pair<unsigned char, char16_t> turkish[] = { { 0xD0, 0x011E }, { 0xDD, 0x0130 },
-        { 0xDE, 0x015E }, { 0xF0, 0x011F }, { 0xFD, 0x0131 }, { 0xFE, 0x015F } };
-    QString text;
-    text.reserve(bytes.size());
-    for (const char c : bytes) {
-        const auto b = static_cast<unsigned char>(c);
-        char16_t u = b >= 0x80 && b < 0xA0 ? high[b - 0x80] : b;
-        for (const auto& [byte, letter] : turkish) {
-            if (b == byte)
-                u = letter;
-        }
-        text.append(QChar(u));
-    }
-    return text;
-}
-
 // UTF-8, or the Turkish Windows code page when the bytes are not UTF-8.
 QString decodeLine(const QByteArray& bytes)
 {
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = utf8.decode(bytes);
-    return utf8.hasError() ? fromWindows1254(bytes) : text;
+    return fromUtf8OrWindows1254(bytes);
 }
 
 bool sameName(const QString& a, const QString& b)

@@ -402,3 +402,40 @@ TEST_F(EngineDay, AmplifierSwitchedOnByHandStaysOnThroughAutomaticOffs)
 }
 
 } // namespace
+
+TEST_F(EngineDay, ListedProgramsAreClosedBeforeEverySoundButTheBellsOwnAnnouncement)
+{
+    const QString bell = file("ogrenci.wav", 4000);
+    const QString after = file("derse.wav", 6000);
+    const QString song = file("sarki.mp3", 60000);
+    const QString notice = file("duyuru.wav", 3000);
+    const QString now = file("simdi.wav", 2000);
+    startAt("08:39:00",
+        { item("08:40", kAmpOn, "Öğrenci Zili", kBreakSong), item("08:42", "", "Anons1", kAmpOff) },
+        [&](ScheduleState& s) {
+            s.models.settings.chkOtoAnfi = true;
+            s.models.settings.txtDersBasladi = bell;
+            s.models.settings.chkDersBasladiAnons = true;
+            s.models.settings.txtDersBasladiAnons = after;
+            s.models.ListeAra = { { "sarki" }, { song } };
+            s.models.ListViewAnons = { { "", "08:42", "Günlük", "6", notice } };
+        });
+    sim->engine().setHooks({ [this] { sim->log().write("programs closed"); }, {}, {} });
+    runUntil("08:43:00");
+    sim->engine().SimdiCal(10, "", now);
+    runUntil("08:43:05");
+    QStringList order;
+    for (const QString& line : sim->log().lines()) {
+        const QString text = line.section(u'\t', 1);
+        if (text == "programs closed" || text == "amp confirmed on")
+            order.append(text);
+        else if (text.startsWith("play "))
+            order.append(QFileInfo(text.section(u' ', 1, 1)).fileName());
+    }
+    // After the amplifier is on and before each sound (the file is handed over half a second later); the
+    // announcement after the bell goes on without a new closing.
+    EXPECT_EQ(order,
+        QStringList({ "amp confirmed on", "programs closed", "ogrenci.wav", "derse.wav", "programs closed",
+            "sarki.mp3", "programs closed", "sarki.mp3", "programs closed", "duyuru.wav", "amp confirmed on",
+            "programs closed", "simdi.wav" }));
+}

@@ -93,14 +93,28 @@ TEST(MainLoader, EditModeKeepsTheGivenProfile)
 
 TEST(MainLoader, ResetsTheVelumoSignalOnlyWhenVelumoIsNotRunning)
 {
-    for (const bool running : { false, true }) {
-        SCOPED_TRACE(running);
+    // Velumo runs under its own name, or as a Windows program that keeps its ".exe"; the name is exact.
+    const struct
+    {
+        QStringList running;
+        bool velumoRuns;
+    } cases[] = {
+        { {}, false },
+        { { "Velumo.exe" }, true },
+        { { "Velumo" }, true },
+        { { "bash", "Velumo.exe" }, true },
+        { { "velumo.exe", "VELUMO" }, false },
+        { { "Velumo-agent", "VelumoHelper.exe", "Velumo.exe.bak" }, false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.running.join(", ").toStdString());
         LoaderFixture f;
         f.settings.setValue("Tanvolet", "Velumo", "CalaniKesme", "1");
-        if (running)
-            f.processes.list = { { 4242, "Velumo.exe" } };
+        qint64 pid = 4242;
+        for (const QString& name : c.running)
+            f.processes.list.append({ pid++, name });
         f.load();
-        EXPECT_EQ(f.settings.value("Tanvolet", "Velumo", "CalaniKesme"), running ? "1" : "2");
+        EXPECT_EQ(f.settings.value("Tanvolet", "Velumo", "CalaniKesme"), c.velumoRuns ? "1" : "2");
     }
 }
 

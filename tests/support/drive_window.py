@@ -13,6 +13,7 @@ steps and ends the program. Steps (lists):
   ["click", NAME]             a real mouse click in the middle of the control NAME (the window must be shown)
   ["show"]                    map the main window (it starts minimised where there is no tray area)
   ["shot", PNG]               write a picture of the main window to PNG
+  ["shot", PNG, TITLE]        write a picture of the window whose title starts with TITLE to PNG
   ["screen", PNG]             write a picture of the whole screen to PNG
   ["wait", NAME, SECONDS]     wait until a control of that name is on the screen (a window the program
                               opens by itself)
@@ -144,11 +145,11 @@ def window_of(node):
     return node
 
 
-def main_window():
-    found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^TANVOLET"], capture_output=True, text=True)
+def main_window(title="TANVOLET"):
+    found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^" + title], capture_output=True, text=True)
     ids = found.stdout.split()
     if not ids:
-        fail("no main window")
+        fail("no window " + title)
     return ids[0]
 
 
@@ -201,7 +202,8 @@ def run(steps, app):
             subprocess.run(["xdotool", "windowmap", "--sync", main_window()], check=True)
         elif kind == "shot":
             time.sleep(0.5)
-            subprocess.run(["import", "-window", main_window(), step[1]], check=True)
+            window = main_window(step[2]) if len(step) > 2 else main_window()
+            subprocess.run(["import", "-window", window, step[1]], check=True)
         elif kind == "screen":
             time.sleep(0.5)
             subprocess.run(["import", "-window", "root", step[1]], check=True)

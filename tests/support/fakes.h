@@ -11,13 +11,23 @@ class FakeProcessTable final : public ProcessTable
 {
 public:
     QList<ProcessInfo> list;
-    QList<qint64> terminated;
+    OwnProcess own { 700, 600, 1000 };
+    QList<qint64> ended; // processes of the list that have ended
+    QStringList signalled; // "TERM pid" and "KILL pid", in order
     QList<ProcessInfo> processes() const override { return list; }
-    bool terminate(qint64 pid) override
+    bool sendSignal(const ProcessInfo& process, ProcessSignal signal) override
     {
-        terminated.append(pid);
-        return true;
+        signalled.append(
+            QStringLiteral("%1 %2").arg(signal == ProcessSignal::Kill ? "KILL" : "TERM").arg(process.pid));
+        return isRunning(process);
     }
+    bool isRunning(const ProcessInfo& process) const override
+    {
+        return std::any_of(list.begin(), list.end(), [&](const ProcessInfo& p) {
+            return p.pid == process.pid;
+        }) && !ended.contains(process.pid);
+    }
+    OwnProcess self() const override { return own; }
 };
 
 // Keeps the lines in memory instead of writing files.

@@ -1,0 +1,172 @@
+#include "tests/support/files.h"
+#include "tests/support/printers.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest/QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A system bus of the test's own: a unix socket in a temporary folder, every call allowed. kapamat never sees
+// the machine's bus.
+class PrivateSystemBus
+{
+public:
+    PrivateSystemBus()
+    {
+        const QString config = m_dir.filePath("bus.conf");
+        tanvolet::test::writeFile(config,
+            QStringLiteral(
+                "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+                " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+                "<busconfig><type>system</type><listen>unix:path=%1</listen><auth>EXTERNAL</auth>\n"
+                "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
+                "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n")
+                .arg(m_dir.filePath("socket"))
+                .toUtf8());
+        m_daemon.setProcessChannelMode(QProcess::SeparateChannels);
+        m_daemon.start(QStringLiteral("dbus-daemon"),
+            { QStringLiteral("--config-file=") + config, QStringLiteral("--nofork"),
+                QStringLiteral("--print-address=1") });
+        if (m_daemon.waitForStarted(5000) && QTest::qWaitFor([&] { return m_daemon.canReadLine(); }, 5000))
+            m_address = QString::fromUtf8(m_daemon.readLine()).trimmed();
+    }
+    ~PrivateSystemBus()
+    {
+        stopMock();
+        m_daemon.kill();
+        m_daemon.waitForFinished(5000);
+    }
+    QString address() const { return m_address; }
+    QString mockLog() const { return m_dir.filePath("logind.log"); }
+
+    // python3-dbusmock's logind, or a template of our own; true once it owns its name on the bus.
+    bool startLogind(const QString& templateName)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), m_address);
+        m_mock.setProcessEnvironment(env);
+        m_mock.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        // Debian's own Python: the one that sees the python3-dbusmock package.
+        m_mock.start(QStringLiteral("/usr/bin/python3"),
+            { QStringLiteral("-m"), QStringLiteral("dbusmock"), QStringLiteral("--system"),
+                QStringLiteral("--template"), templateName, QStringLiteral("-l"), mockLog() });
+        if (!m_mock.waitForStarted(5000))
+            return false;
+        QDBusConnection bus = QDBusConnection::connectToBus(m_address, QStringLiteral("kapamat-test"));
+        const bool up = QTest::qWaitFor(
+            [&] {
+                return bus.interface()->isServiceRegistered(QStringLiteral("org.freedesktop.login1")).value();
+            },
+            15000);
+        QDBusConnection::disconnectFromBus(QStringLiteral("kapamat-test"));
+        return up;
+    }
+    void stopMock()
+    {
+        if (m_mock.state() == QProcess::NotRunning)
+            return;
+        m_mock.kill();
+        m_mock.waitForFinished(5000);
+    }
+
+private:
+    QTemporaryDir m_dir;
+    QProcess m_daemon;
+    QProcess m_mock;
+    QString m_address;
+};
+
+struct KapamatRun
+{
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+    qint64 ms = 0;
+};
+
+KapamatRun runKapamat(const QString& busAddress, const QStringList& settings)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), busAddress);
+    for (const QString& setting : settings)
+        env.insert(setting.section(u'=', 0, 0), setting.section(u'=', 1));
+    QProcess kapamat;
+    kapamat.setProcessEnvironment(env);
+    QElapsedTimer clock;
+    clock.start();
+    kapamat.start(QStringLiteral(KAPAMAT_BINARY), {});
+    KapamatRun run;
+    if (!kapamat.waitForFinished(60000)) {
+        kapamat.kill();
+        kapamat.waitForFinished();
+        return run;
+    }
+    run.ms = clock.elapsed();
+    run.exitCode = kapamat.exitStatus() == QProcess::NormalExit ? kapamat.exitCode() : -1;
+    run.out = kapamat.readAllStandardOutput();
+    run.err = kapamat.readAllStandardError();
+    return run;
+}
+
+int powerOffCalls(const QString& mockLog)
+{
+    return int(tanvolet::test::readFile(mockLog).count("PowerOff False"));
+}
+
+} // namespace
+
+TEST(kapamat, AsksLogindOnceToPowerOffAndSaysNothing)
+{
+    PrivateSystemBus bus;
+    ASSERT_FALSE(bus.address().isEmpty());
+    ASSERT_TRUE(bus.startLogind(QStringLiteral("logind")));
+    const KapamatRun run = runKapamat(bus.address(), {});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out, QByteArray());
+    EXPECT_EQ(run.err, QByteArray());
+    EXPECT_EQ(powerOffCalls(bus.mockLog()), 1);
+}
+
+TEST(kapamat, RepeatsARefusedRequestAndGivesUpWithinItsBound)
+{
+    const QString dir = QStringLiteral(POWEROFF_TEST_DIR);
+    const struct
+    {
+        const char* what;
+        QString logind; // empty: nothing on the bus answers for logind
+        int minCalls;
+        int maxCalls;
+        const char* reason;
+    } cases[] = {
+        // Every 200 ms over 1.5 s: about eight requests.
+        { "logind refuses", dir + "/refusing_logind.py", 4, 9, "org.freedesktop.DBus.Error.AccessDenied" },
+        // A request that is never answered is given up with the bound, not after the bus's own 25 s.
+        { "logind never answers", dir + "/silent_logind.py", 1, 1, "" },
+        { "no logind", {}, 0, 0, "org.freedesktop.DBus.Error.ServiceUnknown" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PrivateSystemBus bus;
+        ASSERT_FALSE(bus.address().isEmpty());
+        if (!c.logind.isEmpty()) {
+            ASSERT_TRUE(bus.startLogind(c.logind));
+        }
+        const KapamatRun run
+            = runKapamat(bus.address(), { "KAPAMAT_RETRY_MS=200", "KAPAMAT_GIVE_UP_MS=1500" });
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(run.out, QByteArray());
+        EXPECT_GE(run.ms, 1300);
+        EXPECT_LE(run.ms, 4000);
+        EXPECT_TRUE(run.err.contains(c.reason)) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains("kapamat: gave up after 1 s")) << run.err.toStdString();
+        bus.stopMock();
+        const int calls = powerOffCalls(bus.mockLog());
+        EXPECT_GE(calls, c.minCalls);
+        EXPECT_LE(calls, c.maxCalls);
+    }
+}
