@@ -214,6 +214,8 @@ public:
         return answer;
     }
     QColor chooseColour(QWidget*, const QColor&) override { return {}; }
+    QString saveFile(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
+    bool setUpPrinter(QWidget*, QPrinter&) override { return false; }
 };
 
 struct ClosingAlone
