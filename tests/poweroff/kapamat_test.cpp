@@ -1,5 +1,6 @@
 #include "tests/support/files.h"
 #include "tests/support/printers.h"
+#include "tests/support/private_system_bus.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -11,75 +12,7 @@
 
 namespace {
 
-// A system bus of the test's own: a unix socket in a temporary folder, every call allowed. kapamat never sees
-// the machine's bus.
-class PrivateSystemBus
-{
-public:
-    PrivateSystemBus()
-    {
-        const QString config = m_dir.filePath("bus.conf");
-        tanvolet::test::writeFile(config,
-            QStringLiteral(
-                "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
-                " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
-                "<busconfig><type>system</type><listen>unix:path=%1</listen><auth>EXTERNAL</auth>\n"
-                "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
-                "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n")
-                .arg(m_dir.filePath("socket"))
-                .toUtf8());
-        m_daemon.setProcessChannelMode(QProcess::SeparateChannels);
-        m_daemon.start(QStringLiteral("dbus-daemon"),
-            { QStringLiteral("--config-file=") + config, QStringLiteral("--nofork"),
-                QStringLiteral("--print-address=1") });
-        if (m_daemon.waitForStarted(5000) && QTest::qWaitFor([&] { return m_daemon.canReadLine(); }, 5000))
-            m_address = QString::fromUtf8(m_daemon.readLine()).trimmed();
-    }
-    ~PrivateSystemBus()
-    {
-        stopMock();
-        m_daemon.kill();
-        m_daemon.waitForFinished(5000);
-    }
-    QString address() const { return m_address; }
-    QString mockLog() const { return m_dir.filePath("logind.log"); }
-
-    // python3-dbusmock's logind, or a template of our own; true once it owns its name on the bus.
-    bool startLogind(const QString& templateName)
-    {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), m_address);
-        m_mock.setProcessEnvironment(env);
-        m_mock.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        // Debian's own Python: the one that sees the python3-dbusmock package.
-        m_mock.start(QStringLiteral("/usr/bin/python3"),
-            { QStringLiteral("-m"), QStringLiteral("dbusmock"), QStringLiteral("--system"),
-                QStringLiteral("--template"), templateName, QStringLiteral("-l"), mockLog() });
-        if (!m_mock.waitForStarted(5000))
-            return false;
-        QDBusConnection bus = QDBusConnection::connectToBus(m_address, QStringLiteral("kapamat-test"));
-        const bool up = QTest::qWaitFor(
-            [&] {
-                return bus.interface()->isServiceRegistered(QStringLiteral("org.freedesktop.login1")).value();
-            },
-            15000);
-        QDBusConnection::disconnectFromBus(QStringLiteral("kapamat-test"));
-        return up;
-    }
-    void stopMock()
-    {
-        if (m_mock.state() == QProcess::NotRunning)
-            return;
-        m_mock.kill();
-        m_mock.waitForFinished(5000);
-    }
-
-private:
-    QTemporaryDir m_dir;
-    QProcess m_daemon;
-    QProcess m_mock;
-    QString m_address;
-};
+using tanvolet::test::PrivateSystemBus;
 
 struct KapamatRun
 {

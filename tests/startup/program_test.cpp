@@ -1,6 +1,7 @@
 #include "tests/support/files.h"
 #include "tests/support/pdf_pages.h"
 #include "tests/support/printers.h"
+#include "tests/support/private_system_bus.h"
 #include "tests/support/serial_board.h"
 #include "tests/support/test_database.h"
 #include "tests/support/workbook.h"
@@ -591,4 +592,82 @@ TEST(Program, ALeftoverLockNeverSilencesAStartAndTwoProgramsNeverShareAFolder)
     const ProgramRun blocked = runToEnd({ "--data-dir", data }, home.path());
     EXPECT_EQ(blocked.exitCode, 1);
     EXPECT_TRUE(blocked.err.contains("başka bir zil programı çalışıyor")) << blocked.err.toStdString();
+}
+
+namespace {
+
+// A delivered database whose power-off minute is the current one, a minute the program reaches within its
+// first ticks (a minute about to turn is waited out). Empty when the minute would be tomorrow's.
+QString powerOffNow(const QString& data, const QString& home)
+{
+    if (runToEnd({ "--data-dir", data, "--create-database" }, home).exitCode != 0)
+        return {};
+    if (QTime::currentTime().second() >= 45)
+        QTest::qWait((61 - QTime::currentTime().second()) * 1000);
+    const QDateTime now = QDateTime::currentDateTime();
+    if (now.time() >= QTime(23, 58))
+        return {};
+    const QStringList days = { "PZT", "SALI", "CRS", "PRS", "CUMA", "CTESI", "PAZAR" };
+    const QString minute = now.toString("HH:mm");
+    const bool written = execSql(data + "/M7D7MUZIK.db",
+        QString("UPDATE TABLESAAT%1 SET BITIR24 = '%2', SAATCHECK = '%3'")
+            .arg(days[now.date().dayOfWeek() - 1], minute, QString(94, '0') + "10"));
+    return written ? minute : QString();
+}
+
+QString logOf(const QString& data)
+{
+    return QString::fromUtf8(
+        readFile(data + "/logs/" + QDate::currentDate().toString("yyyy-MM-dd") + ".log"));
+}
+
+} // namespace
+
+// The real end of the day: the minute opens the window, a minute later the power-off program beside the bell
+// program asks the login manager (a mock on a bus of the test's own) to power off.
+TEST(Program, AtThePowerOffMinuteThePowerOffProgramAsksTheLoginManager)
+{
+    QTemporaryDir home;
+    const QString data = home.filePath("data");
+    if (powerOffNow(data, home.path()).isEmpty())
+        GTEST_SKIP() << "the power-off minute would fall on the next day; run again after midnight";
+    PrivateSystemBus bus;
+    ASSERT_FALSE(bus.address().isEmpty());
+    ASSERT_TRUE(bus.startLogind("logind"));
+
+    QProcess program;
+    QProcessEnvironment env = programEnvironment(home.path());
+    env.insert("DBUS_SYSTEM_BUS_ADDRESS", bus.address());
+    env.insert("TANVOLET_AUDIO_SINK", "fakesink sync=true");
+    program.setProcessEnvironment(env);
+    program.start(TANVOLET_BINARY, { "--data-dir", data });
+    ASSERT_TRUE(program.waitForStarted());
+    const bool asked
+        = QTest::qWaitFor([&] { return readFile(bus.mockLog()).contains("PowerOff False"); }, 100000);
+    QTest::qWait(1500); // the copy that asked ends and says so
+    program.kill();
+    program.waitForFinished();
+    const QString log = logOf(data);
+    EXPECT_TRUE(asked) << log.toStdString();
+    EXPECT_TRUE(log.contains("end-of-day")) << log.toStdString();
+    EXPECT_TRUE(log.contains("end of day: power-off program started")) << log.toStdString();
+    EXPECT_TRUE(log.contains("power-off program ended (exit code 0)")) << log.toStdString();
+}
+
+// "İPTAL" in the real window ends the program through its unload; nothing asks for a power-off.
+TEST(Program, CancellingTheEndOfDayEndsTheProgramAndLeavesTheComputerOn)
+{
+    QTemporaryDir home;
+    const QString data = home.filePath("data");
+    if (powerOffNow(data, home.path()).isEmpty())
+        GTEST_SKIP() << "the power-off minute would fall on the next day; run again after midnight";
+    qputenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent");
+    const ProgramRun driven
+        = driveWindow(data, R"([["wait", "İPTAL", 30], ["press", "İPTAL"]])", home.path());
+    qunsetenv("DBUS_SYSTEM_BUS_ADDRESS");
+    ASSERT_EQ(driven.exitCode, 0) << driven.err.toStdString();
+    const QString log = logOf(data);
+    EXPECT_TRUE(log.contains("end of day: \"İPTAL\"")) << log.toStdString();
+    EXPECT_TRUE(log.contains("program closing")) << log.toStdString();
+    EXPECT_FALSE(log.contains("power-off program started")) << log.toStdString();
 }
