@@ -7,11 +7,19 @@
 
 namespace tanvolet {
 
+namespace {
+
+// The rule on names already upper-cased.
+bool containsEntry(const QString& upperExecutable, const QString& upperEntry)
+{
+    return !upperEntry.trimmed().isEmpty() && upperExecutable.contains(upperEntry);
+}
+
+} // namespace
+
 bool programNameMatches(const QString& executable, const QString& entry)
 {
-    if (entry.trimmed().isEmpty())
-        return false;
-    return executable.toUpper().contains(entry.toUpper());
+    return containsEntry(executable.toUpper(), entry.toUpper());
 }
 
 ProgramCloser::ProgramCloser(ProcessTable& processes, TimerFactory& timers, EventLog& log)
@@ -44,9 +52,16 @@ void ProgramCloser::ProgramlariKapat(const QList<ListedProgram>& programs)
     QList<ProcessInfo> asked;
     QSet<qint64> seen;
     const QList<ProcessInfo> all = m_processes.processes();
+    // Upper-cased once, not once for every entry: a long list runs on the thread that is about to play.
+    QStringList upperNames;
+    upperNames.reserve(all.size());
+    for (const ProcessInfo& process : all)
+        upperNames.append(process.name.toUpper());
     for (const ListedProgram& program : programs) {
-        for (const ProcessInfo& process : all) {
-            if (seen.contains(process.pid) || !programNameMatches(process.name, program.name))
+        const QString entry = program.name.toUpper();
+        for (qsizetype i = 0; i < all.size(); ++i) {
+            const ProcessInfo& process = all[i];
+            if (seen.contains(process.pid) || !containsEntry(upperNames[i], entry))
                 continue;
             seen.insert(process.pid);
             const QString reason = untouchable(process, own);

@@ -8,6 +8,28 @@
 
 namespace tanvolet {
 
+namespace {
+
+// The name is the file name of the path, and a file name may hold a star itself: the separator is the star
+// after which the path ends in the name; a line that has none such (one written by hand) is split at its
+// first star.
+qsizetype separatorOf(const QString& line)
+{
+    const qsizetype first = line.indexOf(u'*');
+    for (qsizetype star = first; star >= 0; star = line.indexOf(u'*', star + 1)) {
+        const QStringView name = QStringView(line).left(star);
+        const QStringView path = QStringView(line).mid(star + 1);
+        if (path.size() > name.size() && path.endsWith(name)) {
+            const QChar before = path.at(path.size() - name.size() - 1);
+            if (before == u'/' || before == u'\\')
+                return star;
+        }
+    }
+    return first;
+}
+
+} // namespace
+
 QList<ListedProgram> readProgramList(const QString& file, EventLog& log)
 {
     QFile in(file);
@@ -25,7 +47,7 @@ QList<ListedProgram> readProgramList(const QString& file, EventLog& log)
             line.chop(1);
         if (line.isEmpty())
             continue;
-        const qsizetype star = line.indexOf(u'*');
+        const qsizetype star = separatorOf(line);
         programs.append(
             star < 0 ? ListedProgram { line, {} } : ListedProgram { line.left(star), line.mid(star + 1) });
     }

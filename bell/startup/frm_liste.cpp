@@ -620,10 +620,18 @@ void frmListe::openEndOfDay()
 {
     if (m_genie)
         return;
+    const QString minute = m_services.clock.now().toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+    if (minute == m_powerOffCancelledIn) {
+        m_services.log.write(
+            QStringLiteral("end of day: \"İPTAL\" was pressed in this minute: the computer stays on"));
+        m_engine->resumeSchedule();
+        return;
+    }
     m_genie = new frmGenie(m_services.timers, *m_powerOff, m_services.log);
     connect(m_genie, &frmGenie::keepRunning, this, &frmListe::endOfDayKeepRunning);
-    connect(m_genie, &frmGenie::cancelRequested, this, [this] {
+    connect(m_genie, &frmGenie::cancelRequested, this, [this, minute] {
         m_genie.clear();
+        m_powerOffCancelledIn = minute;
         endProgram();
     });
     m_appearance->follow(m_genie);

@@ -270,6 +270,9 @@ private:
     frmOzelZil* m_ozelZil = nullptr;
     QPointer<frmSureGosterim> m_sureGosterim;
     QPointer<frmGenie> m_genie;
+    // The power-off minute in which "İPTAL" was pressed ("yyyy-MM-dd HH:mm"): should the program stay open
+    // after all (the board never confirmed the amplifier off), that minute powers nothing off.
+    QString m_powerOffCancelledIn;
     AssistantPanel* m_assistant = nullptr;
     QLabel* lblStatus = nullptr;
     QSystemTrayIcon* m_tray = nullptr;

@@ -170,10 +170,13 @@ void frmSureGosterim::toggleLayout()
 {
     const QString stored = m_settings.value(kProgramSettings, kSection, kKey, QStringLiteral("0"));
     const QString other = stored == QLatin1String("0") ? QStringLiteral("1") : QStringLiteral("0");
-    // A settings file that cannot be written still switches the layout of this window.
-    m_kucuk = m_settings.setValue(kProgramSettings, kSection, kKey, other)
-        ? m_settings.value(kProgramSettings, kSection, kKey, QStringLiteral("0"))
-        : other;
+    if (m_settings.setValue(kProgramSettings, kSection, kKey, other)) {
+        m_kucuk = m_settings.value(kProgramSettings, kSection, kKey, QStringLiteral("0"));
+        return;
+    }
+    // A settings file that cannot be written still switches the layout of this window, from the one it
+    // shows: the stored value never changes, so it cannot tell the way back.
+    m_kucuk = small() ? QStringLiteral("0") : QStringLiteral("1");
 }
 
 QRect frmSureGosterim::screenArea(bool workArea) const

@@ -16,10 +16,15 @@ ProgramPowerOffLauncher::ProgramPowerOffLauncher(QString program, EventLog& log)
     m_process.setStandardInputFile(QProcess::nullDevice());
     connect(&m_process, &QProcess::finished, this, [this](int code, QProcess::ExitStatus status) {
         const QString said = QString::fromUtf8(m_process.readAll()).trimmed();
+        const QString saidPart = said.isEmpty() ? QString() : QStringLiteral(": ") + said;
+        if (m_stopped) {
+            m_log.write(QStringLiteral("power-off program stopped before it ended%1").arg(saidPart));
+            return;
+        }
         m_log.write(QStringLiteral("power-off program ended (%1)%2")
                         .arg(status == QProcess::NormalExit ? QStringLiteral("exit code %1").arg(code)
                                                             : QStringLiteral("crashed"),
-                            said.isEmpty() ? QString() : QStringLiteral(": ") + said));
+                            saidPart));
     });
     connect(&m_process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
         if (error == QProcess::FailedToStart)
@@ -49,8 +54,10 @@ bool ProgramPowerOffLauncher::running() const
 
 void ProgramPowerOffLauncher::stop()
 {
-    if (m_process.state() != QProcess::NotRunning)
+    if (m_process.state() != QProcess::NotRunning) {
+        m_stopped = true;
         m_process.kill();
+    }
 }
 
 bool ProgramPowerOffLauncher::start(QString* error)
@@ -61,6 +68,7 @@ bool ProgramPowerOffLauncher::start(QString* error)
             *error = QStringLiteral("%1 is missing or not executable").arg(m_program);
         return false;
     }
+    m_stopped = false;
     m_process.start(program.absoluteFilePath(), {});
     if (m_process.state() == QProcess::NotRunning) {
         if (error)

@@ -41,6 +41,8 @@ private:
     QString m_program;
     EventLog& m_log;
     QProcess m_process;
+    // The copy that runs was ended by stop(): its end is no crash.
+    bool m_stopped = false;
 };
 
 } // namespace tanvolet

@@ -16,6 +16,14 @@
 using namespace tanvolet;
 using namespace tanvolet::test;
 
+namespace tanvolet {
+// Entries in failure messages as the list's file holds them.
+void PrintTo(const ListedProgram& program, std::ostream* out)
+{
+    *out << '"' << program.name.toStdString() << '*' << program.path.toStdString() << '"';
+}
+} // namespace tanvolet
+
 namespace {
 
 struct Closing
@@ -75,6 +83,13 @@ TEST(ProgramList, WritesNameStarPathLinesEndedByCrLfInUtf8AndReadsThemBack)
                 "İzleyici*/home/ığüşöç/İzleyici\r\n")
             .toUtf8());
     EXPECT_EQ(readProgramList(file, c.log), programs);
+
+    // A file name may hold the separator itself: read back, the entry is still that program, never the
+    // part before its star (which would close every program whose name holds that part).
+    const QList<ListedProgram> starred
+        = { { "zz*wide", "/opt/zz*wide" }, { "a*b*c.exe", "C:\\x*y\\a*b*c.exe" }, { "*", "/usr/bin/*" } };
+    ASSERT_TRUE(writeProgramList(file, starred));
+    EXPECT_EQ(readProgramList(file, c.log), starred);
 
     ASSERT_TRUE(writeProgramList(file, {}));
     EXPECT_EQ(readFile(file), QByteArray());

@@ -193,6 +193,18 @@ TEST(Countdown, ASettingsFileThatCannotBeWrittenStillSwitchesTheLayout)
     countdown->findChild<QToolButton*>("cmdKucukEkran")->click();
     EXPECT_TRUE(countdown->small());
     EXPECT_EQ(countdown->geometry().size(), QSize(200, 70));
+    // And back again, by the button as by a double click: the window follows its own layout, not the
+    // stored one it could not change.
+    countdown->findChild<QToolButton*>("cmdTamEkran")->click();
+    EXPECT_FALSE(countdown->small());
+    EXPECT_EQ(countdown->geometry(), QGuiApplication::primaryScreen()->geometry());
+    QTest::mouseDClick(countdown, Qt::LeftButton);
+    f.clock.advance(1000);
+    EXPECT_TRUE(countdown->small());
+    QTest::mouseDClick(countdown, Qt::LeftButton);
+    f.clock.advance(1000);
+    EXPECT_FALSE(countdown->small());
+    EXPECT_EQ(f.settings.value("tanvolet", "SureGoster", "Kucuk", "0"), "0");
 }
 
 TEST(Countdown, EscapeOrTheHintClosesInEitherLayout)

@@ -1,4 +1,5 @@
 #include "bell/amplifier/amplifier_controller.h"
+#include "bell/amplifier/simulated_board.h"
 #include "bell/engine/bell_engine.h"
 #include "bell/windows/frm_genie.h"
 #include "tests/support/printers.h"
@@ -166,4 +167,36 @@ TEST(EndOfDay, CancelEndsTheProgramOnlyAfterTheAmplifierIsOff)
         EXPECT_EQ(f.powerOff.starts, 0);
         EXPECT_TRUE(f.log.contains("İPTAL"));
     }
+}
+
+TEST(EndOfDay, ACancelThatCannotEndTheProgramStillLeavesTheComputerOn)
+{
+    // "İPTAL" early in the minute; the board never confirms the amplifier off, so the program cannot end and
+    // the schedule goes on while the power-off minute still runs.
+    QString bell;
+    WindowFixture f(true, [&](WindowFixture& w) {
+        bell = w.soundFile("zil.wav");
+        powerOffAt0916(w, bell);
+        ASSERT_TRUE(execSql(w.folder.databasePath(), "UPDATE TABLEAYARLAR SET OTOANFI = 1"));
+    });
+    f.child<QPushButton>("AnfiyiAcDugmesi")->click();
+    f.clock.advance(300);
+    ASSERT_TRUE(f.window->amplifier().isOn());
+    QSignalSpy ending(f.window.get(), &frmListe::programEnding);
+    f.clock.advance(61 * 1000);
+    frmGenie* genie = f.window->endOfDayWindowIfOpen();
+    ASSERT_NE(genie, nullptr);
+    f.board.setBehaviour(SimulatedBoard::Behaviour::Never);
+    genie->findChild<QPushButton*>("cmdIptal")->click();
+    bool reopened = false;
+    for (int second = 0; second < 3 * 60; ++second) {
+        f.clock.advance(1000);
+        reopened = reopened || f.window->endOfDayWindowIfOpen() != nullptr;
+    }
+    ASSERT_TRUE(f.log.contains("the program stays open"));
+    EXPECT_EQ(ending.count(), 0);
+    // The user chose to keep the computer on: no second countdown in that minute, no power-off.
+    EXPECT_FALSE(reopened);
+    EXPECT_EQ(f.powerOff.starts, 0);
+    EXPECT_TRUE(f.window->engine().TimerZamanKontrol().isActive());
 }
