@@ -25,8 +25,10 @@ QFont tahoma(qreal points)
 
 frmGenie::frmGenie(TimerFactory& timers, PowerOffLauncher& powerOff, EventLog& log, QWidget* parent)
     : QWidget(parent,
+        // Above every other window (a full-screen countdown included): the minute before the power-off must
+        // be seen.
         Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
-            | Qt::MSWindowsFixedSizeDialogHint)
+            | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowStaysOnTopHint)
     , m_ui(std::make_unique<Ui::frmGenie>())
     , m_powerOff(powerOff)
     , m_log(log)

@@ -3,11 +3,11 @@
 #include <QFile>
 #include <QHash>
 #include <QMetaObject>
-#include <QPointer>
 #include <QThread>
 #include <algorithm>
 #include <dirent.h>
 #include <fcntl.h>
+#include <mutex>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -117,24 +117,35 @@ qsizetype FileWalk::run(const QString& root) const
     return count;
 }
 
-namespace {
-
-// Carries a walk's messages to its search on the search's thread. It lives as long as the walk, which may
-// outlive the search; only the search's thread reads the pointer.
-struct SearchRelay : QObject
+// Carries a walk's messages to its search, on the search's thread. The search leaves when it is destroyed; a
+// message posted before that is dropped by Qt with the search's other events. Nothing here posts from a
+// destructor: a message still queued when the application ends is simply freed.
+struct FileSearch::Mailbox
 {
-    QPointer<FileSearch> search;
-};
+    std::mutex mutex;
+    FileSearch* search = nullptr;
 
-} // namespace
+    void post(std::function<void(FileSearch*)> message)
+    {
+        const std::lock_guard lock(mutex);
+        if (search)
+            QMetaObject::invokeMethod(
+                search, [to = search, message = std::move(message)] { message(to); }, Qt::QueuedConnection);
+    }
+};
 
 FileSearch::FileSearch(QObject* parent)
     : QObject(parent)
-{ }
+    , m_mailbox(std::make_shared<Mailbox>())
+{
+    m_mailbox->search = this;
+}
 
 FileSearch::~FileSearch()
 {
     cancel();
+    const std::lock_guard lock(m_mailbox->mutex);
+    m_mailbox->search = nullptr;
 }
 
 bool FileSearch::running() const
@@ -155,37 +166,29 @@ void FileSearch::start(const QString& root, const FileKinds& kinds)
     m_cancel = cancelled;
     m_running = true;
     const quint64 generation = ++m_generation;
-    const std::shared_ptr<SearchRelay> relay(new SearchRelay, [](SearchRelay* r) { r->deleteLater(); });
-    relay->search = this;
+    const std::shared_ptr<Mailbox> mailbox = m_mailbox;
     const Walker walker
         = m_walker ? m_walker : [](const FileWalk& walk, const QString& folder) { return walk.run(folder); };
-    QThread* thread = QThread::create([root, kinds, cancelled, generation, relay, walker] {
+    QThread* thread = QThread::create([root, kinds, cancelled, generation, mailbox, walker] {
         FileWalk walk;
         walk.kinds = kinds;
         walk.cancelled = [cancelled] { return cancelled->load(); };
-        walk.found = [relay, cancelled](int kind, const QStringList& paths) {
+        walk.found = [mailbox, cancelled](int kind, const QStringList& paths) {
             // Batches of a search that was replaced or cancelled are dropped on arrival.
-            QMetaObject::invokeMethod(
-                relay.get(),
-                [relay, kind, paths, cancelled] {
-                    if (relay->search && !cancelled->load())
-                        Q_EMIT relay->search->found(kind, paths);
-                },
-                Qt::QueuedConnection);
+            mailbox->post([kind, paths, cancelled](FileSearch* search) {
+                if (!cancelled->load())
+                    Q_EMIT search->found(kind, paths);
+            });
         };
         const qsizetype count = walker(walk, root);
         // The search counts as running until its end arrives on the caller's thread; the end
         // of a search that was replaced meanwhile is not reported.
-        QMetaObject::invokeMethod(
-            relay.get(),
-            [relay, count, cancelled, generation] {
-                FileSearch* search = relay->search;
-                if (!search || generation != search->m_generation)
-                    return;
-                search->m_running = false;
-                Q_EMIT search->finished(count, cancelled->load());
-            },
-            Qt::QueuedConnection);
+        mailbox->post([count, cancelled, generation](FileSearch* search) {
+            if (generation != search->m_generation)
+                return;
+            search->m_running = false;
+            Q_EMIT search->finished(count, cancelled->load());
+        });
     });
     connect(thread, &QThread::finished, thread, &QObject::deleteLater);
     thread->start(QThread::LowPriority);
