@@ -1,0 +1,138 @@
+#include "common/ftp/signature.h"
+#include "tests/support/files.h"
+#include "tests/support/printers.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace tanvolet;
+using namespace tanvolet::test;
+
+namespace {
+
+// A key pair made with the minisign program, as a maker makes theirs, and files signed with it.
+struct Signer
+{
+    QTemporaryDir dir;
+    QString publicKeyText;
+
+    bool makeKeys(const QString& name)
+    {
+        if (!run({ "-G", "-W", "-p", pub(name), "-s", sec(name) }))
+            return false;
+        publicKeyText = QString::fromUtf8(readFile(pub(name)));
+        return true;
+    }
+    // Signs path with the named key; legacy: the old format that signs the bytes themselves.
+    bool sign(const QString& name, const QString& path, bool legacy = false)
+    {
+        QStringList arguments = { "-S", "-s", sec(name), "-m", path, "-t", "Tanvolet 1.2.0" };
+        if (legacy)
+            arguments.prepend("-l");
+        return run(arguments);
+    }
+    QString file(const QString& name, const QByteArray& bytes) const
+    {
+        const QString path = dir.filePath(name);
+        writeFile(path, bytes);
+        return path;
+    }
+    QString pub(const QString& name) const { return dir.filePath(name + ".pub"); }
+    QString sec(const QString& name) const { return dir.filePath(name + ".key"); }
+    static bool run(const QStringList& arguments)
+    {
+        QProcess minisign;
+        minisign.setStandardInputFile(QProcess::nullDevice());
+        minisign.start("minisign", arguments);
+        return minisign.waitForFinished(30000) && minisign.exitStatus() == QProcess::NormalExit
+            && minisign.exitCode() == 0;
+    }
+};
+
+} // namespace
+
+TEST(Signature, AcceptsOnlyTheUntouchedFileSignedWithTheTrustedKey)
+{
+    Signer signer;
+    ASSERT_TRUE(signer.makeKeys("maker"));
+    const QByteArray release = QByteArray("release archive ") + QByteArray(200000, 'x');
+    for (const bool legacy : { false, true }) {
+        SCOPED_TRACE(legacy ? "legacy signature" : "prehashed signature");
+        const QString path = signer.file(legacy ? "old.rar" : "new.rar", release);
+        ASSERT_TRUE(signer.sign("maker", path, legacy));
+        const SignatureCheck good = verifySignatureFile(path, path + ".minisig", signer.publicKeyText);
+        EXPECT_EQ(good.result, SignatureCheck::Result::Valid);
+        EXPECT_EQ(good.trustedComment, "Tanvolet 1.2.0");
+
+        // One byte changed in the middle of the archive.
+        QByteArray tampered = release;
+        tampered[100000] = 'y';
+        writeFile(path, tampered);
+        EXPECT_EQ(verifySignatureFile(path, path + ".minisig", signer.publicKeyText).result,
+            SignatureCheck::Result::BadSignature);
+        writeFile(path, release);
+
+        // The trusted comment edited (an old release passed off as a new one).
+        QByteArray signature = readFile(path + ".minisig");
+        signature.replace("Tanvolet 1.2.0", "Tanvolet 9.9.9");
+        EXPECT_EQ(verifySignature(path, signature, signer.publicKeyText).result,
+            SignatureCheck::Result::BadSignature);
+    }
+}
+
+TEST(Signature, RefusesOtherKeysMissingSignaturesAndMalformedInput)
+{
+    Signer signer;
+    ASSERT_TRUE(signer.makeKeys("maker"));
+    const QString makerKey = signer.publicKeyText;
+    ASSERT_TRUE(signer.makeKeys("stranger"));
+    const QString path = signer.file("yenilemat.rar", "program");
+    ASSERT_TRUE(signer.sign("stranger", path));
+    EXPECT_EQ(
+        verifySignatureFile(path, path + ".minisig", makerKey).result, SignatureCheck::Result::OtherKey);
+
+    const QString unsigned_ = signer.file("unsigned.rar", "program");
+    EXPECT_EQ(verifySignatureFile(unsigned_, unsigned_ + ".minisig", makerKey).result,
+        SignatureCheck::Result::NoSignature);
+
+    ASSERT_TRUE(signer.sign("maker", path));
+    const QByteArray signature = readFile(path + ".minisig");
+    EXPECT_EQ(verifySignature(path, signature, makerKey).result, SignatureCheck::Result::Valid);
+    // The key as a bare line is taken too; a damaged one is not.
+    const QString bareKey = makerKey.split('\n').value(1);
+    EXPECT_EQ(verifySignature(path, signature, bareKey).result, SignatureCheck::Result::Valid);
+    const struct
+    {
+        const char* what;
+        QByteArray signature;
+        QString key;
+    } malformed[] = {
+        { "empty signature", {}, makerKey },
+        { "signature without its global part", signature.split('\n').mid(0, 3).join('\n'), makerKey },
+        { "signature line not base64",
+            signature.split('\n').value(0) + "\n!!!\n" + signature.split('\n').value(2) + "\n"
+                + signature.split('\n').value(3),
+            makerKey },
+        { "key cut short", signature, bareKey.left(20) },
+        { "no key", signature, QString() },
+    };
+    for (const auto& c : malformed) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(verifySignature(path, c.signature, c.key).result, SignatureCheck::Result::Malformed);
+    }
+    EXPECT_EQ(verifySignature(signer.dir.filePath("gone.rar"), signature, makerKey).result,
+        SignatureCheck::Result::FileUnreadable);
+}
+
+TEST(Signature, ProblemsAreToldInTurkishNamingTheFile)
+{
+    for (const auto result : { SignatureCheck::Result::NoSignature, SignatureCheck::Result::OtherKey,
+             SignatureCheck::Result::BadSignature, SignatureCheck::Result::Malformed,
+             SignatureCheck::Result::FileUnreadable }) {
+        const QString text = signatureProblemText(result, "Destek.rar");
+        EXPECT_TRUE(text.startsWith("Destek.rar dosya")) << text.toStdString();
+        EXPECT_TRUE(text.endsWith("Dosya çalıştırılmadı.")) << text.toStdString();
+    }
+    EXPECT_TRUE(signatureProblemText(SignatureCheck::Result::Valid, "Destek.rar").isEmpty());
+}
