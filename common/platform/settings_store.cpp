@@ -174,6 +174,8 @@ bool IniSettingsStore::setValue(
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
+    // The user's own settings (the servers' account among them): nobody else reads them.
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     file.write(bytes);
     return file.commit();
 }
