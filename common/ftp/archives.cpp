@@ -1,0 +1,180 @@
+#include "common/ftp/archives.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <archive.h>
+#include <archive_entry.h>
+#include <memory>
+
+namespace tanvolet {
+
+namespace {
+
+using ReadArchive = std::unique_ptr<archive, decltype(&archive_read_free)>;
+
+ReadArchive openForReading(const QString& path)
+{
+    ReadArchive reader(archive_read_new(), &archive_read_free);
+    archive_read_support_format_all(reader.get());
+    archive_read_support_filter_all(reader.get());
+    if (archive_read_open_filename(reader.get(), QFile::encodeName(path).constData(), 64 * 1024)
+        != ARCHIVE_OK)
+        return { nullptr, &archive_read_free };
+    return reader;
+}
+
+// A path that stays inside the folder it is unpacked into.
+bool staysInside(const QByteArray& path)
+{
+    if (path.isEmpty() || path.startsWith('/') || path.startsWith('\\')
+        || (path.size() > 1 && path[1] == ':'))
+        return false;
+    QByteArray normal = path;
+    normal.replace('\\', '/');
+    for (const QByteArray& step : normal.split('/')) {
+        if (step == "..")
+            return false;
+    }
+    return true;
+}
+
+// Reads every header: true when every entry is a plain file or folder with a path inside the target.
+bool everyEntrySafe(const QString& path)
+{
+    ReadArchive reader = openForReading(path);
+    if (!reader)
+        return false;
+    archive_entry* entry = nullptr;
+    int entries = 0;
+    for (;;) {
+        const int r = archive_read_next_header(reader.get(), &entry);
+        if (r == ARCHIVE_EOF)
+            return entries > 0;
+        if (r != ARCHIVE_OK && r != ARCHIVE_WARN)
+            return false;
+        const char* name = archive_entry_pathname(entry);
+        const mode_t type = archive_entry_filetype(entry);
+        if (!name || !staysInside(QByteArray(name)) || archive_entry_hardlink(entry)
+            || (type != AE_IFREG && type != AE_IFDIR))
+            return false;
+        ++entries;
+    }
+}
+
+} // namespace
+
+bool RarAc(const QString& archivePath, const QString& target)
+{
+    const QFileInfo archiveFile(archivePath);
+    const QString folder
+        = target.isEmpty() ? archiveFile.absolutePath() : QFileInfo(target).absoluteFilePath();
+    if (!archiveFile.isFile() || !everyEntrySafe(archiveFile.absoluteFilePath()) || !QDir().mkpath(folder))
+        return false;
+    ReadArchive reader = openForReading(archiveFile.absoluteFilePath());
+    if (!reader)
+        return false;
+    std::unique_ptr<archive, decltype(&archive_write_free)> writer(
+        archive_write_disk_new(), &archive_write_free);
+    // Every entry's own path was checked above (relative, no ".."); the target folder is put in front of it,
+    // so the written paths are absolute. The extraction refuses ".." again and never writes through a link
+    // that stands in the target.
+    archive_write_disk_set_options(writer.get(),
+        ARCHIVE_EXTRACT_TIME | ARCHIVE_EXTRACT_SECURE_NODOTDOT | ARCHIVE_EXTRACT_SECURE_SYMLINKS
+            | ARCHIVE_EXTRACT_UNLINK);
+    archive_entry* entry = nullptr;
+    bool ok = true;
+    while (ok) {
+        const int r = archive_read_next_header(reader.get(), &entry);
+        if (r == ARCHIVE_EOF)
+            break;
+        if (r != ARCHIVE_OK && r != ARCHIVE_WARN)
+            return false;
+        // Checked again: the archive may have changed since it was read through.
+        const char* name = archive_entry_pathname(entry);
+        if (!name || !staysInside(QByteArray(name)))
+            return false;
+        const QByteArray destination = QFile::encodeName(QDir(folder).filePath(QString::fromUtf8(name)));
+        archive_entry_set_pathname(entry, destination.constData());
+        if (archive_write_header(writer.get(), entry) < ARCHIVE_WARN)
+            return false;
+        const void* block = nullptr;
+        size_t size = 0;
+        la_int64_t offset = 0;
+        for (;;) {
+            const int d = archive_read_data_block(reader.get(), &block, &size, &offset);
+            if (d == ARCHIVE_EOF)
+                break;
+            if (d < ARCHIVE_WARN
+                || archive_write_data_block(writer.get(), block, size, offset) < ARCHIVE_WARN) {
+                ok = false;
+                break;
+            }
+        }
+        if (archive_write_finish_entry(writer.get()) < ARCHIVE_WARN)
+            ok = false;
+    }
+    return ok && archive_write_close(writer.get()) == ARCHIVE_OK;
+}
+
+bool CalistirVeBekle(const QString& program, const QStringList& arguments, int timeoutMs)
+{
+    QProcess process;
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, arguments);
+    if (!process.waitForStarted(10000))
+        return false;
+    if (!process.waitForFinished(timeoutMs)) {
+        process.kill();
+        process.waitForFinished(5000);
+        return false;
+    }
+    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+bool ArjAc(const QString& archivePath, const QString& target)
+{
+    const QFileInfo archiveFile(archivePath);
+    if (!archiveFile.isFile())
+        return false;
+    // Into a private folder first: the target gets the files only when arj succeeded.
+    QTemporaryDir scratch;
+    if (!scratch.isValid() || !QDir().mkpath(target))
+        return false;
+    // Absolute paths only: a name can never be taken for an option of arj.
+    if (!CalistirVeBekle(QStringLiteral("arj"),
+            { QStringLiteral("e"), QStringLiteral("-y"), archiveFile.absoluteFilePath(),
+                scratch.path() + u'/' }))
+        return false;
+    const QDir from(scratch.path());
+    const QDir to(QFileInfo(target).absoluteFilePath());
+    for (const QString& name : from.entryList(QDir::Files | QDir::Hidden)) {
+        const QString destination = to.filePath(name);
+        QFile::remove(destination);
+        if (!QFile::copy(from.filePath(name), destination))
+            return false;
+    }
+    return true;
+}
+
+bool ArjPaketle(const QString& file, const QString& archivePath)
+{
+    const QFileInfo source(file);
+    if (!source.isFile())
+        return false;
+    QTemporaryDir scratch;
+    if (!scratch.isValid())
+        return false;
+    const QString packed = scratch.filePath(QStringLiteral("mdkxtemp.arj"));
+    // -e: the file's name without its folders.
+    if (!CalistirVeBekle(QStringLiteral("arj"),
+            { QStringLiteral("a"), QStringLiteral("-e"), QStringLiteral("-y"), packed,
+                source.absoluteFilePath() }))
+        return false;
+    QFile::remove(archivePath);
+    return QFile::copy(packed, archivePath);
+}
+
+} // namespace tanvolet

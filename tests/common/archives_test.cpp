@@ -1,0 +1,119 @@
+#include "common/ftp/archives.h"
+#include "tests/support/files.h"
+#include "tests/support/printers.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace tanvolet;
+using namespace tanvolet::test;
+
+namespace {
+
+// A stored RAR archive written by the tests' own generator (entries "name=text", links "name@target").
+bool makeRar(const QString& path, const QStringList& entries)
+{
+    QProcess python;
+    python.start("/usr/bin/python3", QStringList { MAKE_RAR, path } + entries);
+    return python.waitForFinished(30000) && python.exitCode() == 0;
+}
+
+QStringList filesUnder(const QString& folder)
+{
+    QStringList found;
+    QDir dir(folder);
+    for (const QFileInfo& info :
+        dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System, QDir::Name)) {
+        if (info.isDir() && !info.isSymLink()) {
+            for (const QString& inner : filesUnder(info.filePath()))
+                found.append(info.fileName() + '/' + inner);
+        } else {
+            found.append(info.fileName());
+        }
+    }
+    return found;
+}
+
+} // namespace
+
+TEST(RarAc, UnpacksIntoTheTargetOrBesideTheArchive)
+{
+    QTemporaryDir dir;
+    const QString archive = dir.filePath("indirilen/yenilemat.rar");
+    QDir().mkpath(dir.filePath("indirilen"));
+    ASSERT_TRUE(makeRar(archive, { "yenilemat=program", "Belgeler/Okuyun.txt=merhaba" }));
+    ASSERT_TRUE(RarAc(archive, dir.filePath("hedef")));
+    EXPECT_EQ(filesUnder(dir.filePath("hedef")), QStringList({ "Belgeler/Okuyun.txt", "yenilemat" }));
+    EXPECT_EQ(readFile(dir.filePath("hedef/Belgeler/Okuyun.txt")), "merhaba");
+    // An existing file is replaced.
+    writeFile(dir.filePath("indirilen/yenilemat"), "old");
+    ASSERT_TRUE(RarAc(archive, QString()));
+    EXPECT_EQ(readFile(dir.filePath("indirilen/yenilemat")), "program");
+}
+
+TEST(RarAc, RefusesArchivesThatWouldWriteOutsideTheTargetAndWritesNothing)
+{
+    const struct
+    {
+        const char* what;
+        QStringList entries;
+    } hostile[] = {
+        { "a step up", { "ok.txt=fine", "../kacak.txt=x" } },
+        { "a step up inside the path", { "ok.txt=fine", "a/../../kacak.txt=x" } },
+        { "an absolute path", { "ok.txt=fine", "/tmp/tanvolet-kacak.txt=x" } },
+        { "a link out of the target", { "ok.txt=fine", "baglanti@/etc" } },
+    };
+    for (const auto& c : hostile) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const QString archive = dir.filePath("kotu.rar");
+        ASSERT_TRUE(makeRar(archive, c.entries));
+        EXPECT_FALSE(RarAc(archive, dir.filePath("hedef/ic")));
+        EXPECT_FALSE(QFileInfo::exists(dir.filePath("hedef/ic/ok.txt")));
+        EXPECT_FALSE(QFileInfo::exists(dir.filePath("hedef/kacak.txt")));
+        EXPECT_FALSE(QFileInfo::exists(dir.filePath("kacak.txt")));
+    }
+    EXPECT_FALSE(QFileInfo::exists("/tmp/tanvolet-kacak.txt"));
+
+    QTemporaryDir dir;
+    writeFile(dir.filePath("bozuk.rar"), "not an archive at all");
+    EXPECT_FALSE(RarAc(dir.filePath("bozuk.rar"), dir.filePath("hedef")));
+    EXPECT_FALSE(RarAc(dir.filePath("yok.rar"), dir.filePath("hedef")));
+}
+
+TEST(Arj, PacksAFileWithoutItsFolderAndUnpacksItFlat)
+{
+    QTemporaryDir dir;
+    QDir().mkpath(dir.filePath("kaynak/ic"));
+    writeFile(dir.filePath("kaynak/ic/-M7D7MUZIK.db"), "schedule");
+    const QString archive = dir.filePath("gonderilecek.arj");
+    writeFile(archive, "an older archive");
+    ASSERT_TRUE(ArjPaketle(dir.filePath("kaynak/ic/-M7D7MUZIK.db"), archive));
+    writeFile(dir.filePath("hedef/-M7D7MUZIK.db"), "old");
+    ASSERT_TRUE(ArjAc(archive, dir.filePath("hedef")));
+    EXPECT_EQ(filesUnder(dir.filePath("hedef")), QStringList({ "-M7D7MUZIK.db" }));
+    EXPECT_EQ(readFile(dir.filePath("hedef/-M7D7MUZIK.db")), "schedule");
+
+    EXPECT_FALSE(ArjAc(dir.filePath("yok.arj"), dir.filePath("hedef")));
+    EXPECT_FALSE(ArjPaketle(dir.filePath("yok.db"), dir.filePath("x.arj")));
+    writeFile(dir.filePath("bozuk.arj"), "not an archive");
+    EXPECT_FALSE(ArjAc(dir.filePath("bozuk.arj"), dir.filePath("hedef2")));
+}
+
+TEST(CalistirVeBekle, TellsSuccessFailureAndAProgramThatNeverEnds)
+{
+    EXPECT_TRUE(CalistirVeBekle("true", {}));
+    EXPECT_FALSE(CalistirVeBekle("false", {}));
+    EXPECT_FALSE(CalistirVeBekle("/nonexistent/program", {}));
+    // Arguments are arguments: nothing of them reaches a shell.
+    QTemporaryDir dir;
+    const QString name = dir.filePath("a; touch tanvolet-shell-b $(touch tanvolet-shell-c)");
+    EXPECT_TRUE(CalistirVeBekle("touch", { name }));
+    EXPECT_TRUE(QFileInfo::exists(name));
+    EXPECT_FALSE(QFileInfo::exists("tanvolet-shell-b"));
+    EXPECT_FALSE(QFileInfo::exists("tanvolet-shell-c"));
+    EXPECT_FALSE(CalistirVeBekle("sleep", { "30" }, 200));
+}
