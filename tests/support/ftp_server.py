@@ -1,0 +1,43 @@
+#!/usr/bin/python3
+"""A local FTP server for the tests: ftp_server.py ROOT [--tls CERT] [--slow BYTES_PER_SECOND]. Serves ROOT on
+127.0.0.1 at a free port to the user "morva" with the password "tol258", prints the port on its first line and
+runs until it is killed. With --tls the server requires TLS (AUTH TLS, protected data connections) with
+CERT (key and certificate in one file); with --slow downloads are throttled."""
+import argparse
+import sys
+
+from pyftpdlib.authorizers import DummyAuthorizer
+from pyftpdlib.handlers import FTPHandler, ThrottledDTPHandler
+from pyftpdlib.servers import FTPServer
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("root")
+    parser.add_argument("--tls")
+    parser.add_argument("--slow", type=int)
+    options = parser.parse_args()
+    authorizer = DummyAuthorizer()
+    authorizer.add_user("morva", "tol258", options.root, perm="elradfmwMT")
+    if options.tls:
+        from pyftpdlib.handlers import TLS_FTPHandler
+        handler = TLS_FTPHandler
+        handler.certfile = options.tls
+        handler.tls_control_required = True
+        handler.tls_data_required = True
+    else:
+        handler = FTPHandler
+    handler.authorizer = authorizer
+    handler.passive_ports = None
+    if options.slow:
+        dtp = ThrottledDTPHandler
+        dtp.read_limit = options.slow
+        dtp.write_limit = options.slow
+        handler.dtp_handler = dtp
+    server = FTPServer(("127.0.0.1", 0), handler)
+    print(server.address[1], flush=True)
+    sys.stdout.flush()
+    server.serve_forever(handle_exit=True)
+
+
+main()
