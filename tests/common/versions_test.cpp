@@ -1,0 +1,59 @@
+#include "common/ftp/versions.h"
+#include "tests/support/printers.h"
+
+#include <gtest/gtest.h>
+
+using namespace tanvolet;
+
+TEST(Versions, TheReleaseWalkKeepsTheLastNewerFolderByItsOwnRule)
+{
+    const struct
+    {
+        const char* what;
+        QStringList listing;
+        const char* local;
+        const char* fetched;
+    } cases[] = {
+        // The third part is not compared: 9.1.5.2 is no newer than 9.1.0.2.
+        { "fourth part decides", { "9.1.0.1/", "9.1.0.5/", "9.1.5.2/" }, "9.1.0.2", "9.1.0.5" },
+        { "not installed", { "1.0.0.3/", "1.0.0.12/" }, "1.0.0.0", "1.0.0.12" },
+        { "last newer in the server's order, not the largest", { "2.0.0.0/", "1.5.0.0/" }, "1.0.0.0",
+            "1.5.0.0" },
+        { "nothing newer", { "9.1.0.1/", "9.0.9.9/" }, "9.1.0.2", "1.0.0.0" },
+        { "files and odd folders passed over", { "eski/", "9.1.0.9.1/", "notlar.txt\t1,00 KB", "9.2.0.0/" },
+            "9.1.0.2", "9.2.0.0" },
+        { "empty folder", {}, "9.1.0.2", "1.0.0.0" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(newestRelease(c.listing, QString::fromUtf8(c.local)), QString::fromUtf8(c.fetched))
+            << c.what;
+}
+
+TEST(Versions, TheVersionPageAnnouncesANewerProgramOnlyInItsShape)
+{
+    const struct
+    {
+        const char* page;
+        bool wellFormed;
+        bool newerThan9102;
+    } cases[] = {
+        { "v=10.0.0.1", true, true },
+        { "v=9.1.0.2", true, false },
+        { "v=9.1.7.2", true, false }, // the third part is not compared
+        { "v=9.1.0.3", true, true },
+        { "v=9.2.0.0", true, true },
+        { "surum=9.1.0.2=x", true, false },
+        { "v=100.0.0.1", false, false }, // a first part of three characters
+        { "v=9.1.0", false, false },
+        { "v=9.1.0.2.1", false, false },
+        { "v=1.2.3", false, false },
+        { "9.1.0.5", false, false }, // no "="
+        { "", false, false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.page);
+        const auto announced = announcedVersion(QString::fromUtf8(c.page));
+        EXPECT_EQ(announced.has_value(), c.wellFormed);
+        EXPECT_EQ(announced && announcedIsNewer(*announced, 9, 1, 2), c.newerThan9102);
+    }
+}
