@@ -2,39 +2,20 @@
 
 #include <QMetaObject>
 #include <QThread>
-#include <mutex>
 
 namespace tanvolet {
 
-// The worker leaves when it is destroyed; a message posted before that is dropped by Qt with the worker's
-// other events. Nothing here posts from a destructor.
-struct TransferWorker::Mailbox
-{
-    std::mutex mutex;
-    TransferWorker* worker = nullptr;
-
-    void post(std::function<void(TransferWorker*)> message)
-    {
-        const std::lock_guard lock(mutex);
-        if (worker)
-            QMetaObject::invokeMethod(
-                worker, [to = worker, message = std::move(message)] { message(to); }, Qt::QueuedConnection);
-    }
-};
-
 TransferWorker::TransferWorker(QObject* parent)
     : QObject(parent)
-    , m_mailbox(std::make_shared<Mailbox>())
+    , m_mailbox(std::make_shared<Mailbox<TransferWorker>>(this))
 {
-    m_mailbox->worker = this;
     qRegisterMetaType<tanvolet::TransferStatus>();
 }
 
 TransferWorker::~TransferWorker()
 {
     cancel();
-    const std::lock_guard lock(m_mailbox->mutex);
-    m_mailbox->worker = nullptr;
+    m_mailbox->close();
 }
 
 void TransferWorker::cancel()
@@ -50,7 +31,7 @@ bool TransferWorker::start(const FtpAccount& account, Job job, bool requestLines
     m_running = true;
     auto cancelled = std::make_shared<std::atomic<bool>>(false);
     m_cancel = cancelled;
-    const std::shared_ptr<Mailbox> mailbox = m_mailbox;
+    const std::shared_ptr<Mailbox<TransferWorker>> mailbox = m_mailbox;
     QThread* thread = QThread::create([account, job = std::move(job), requestLines, mailbox, cancelled] {
         FtpSession ftp(account);
         ftp.setRequestLines(requestLines);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/ftp/ftp_session.h"
+#include "common/platform/mailbox.h"
 
 #include <QObject>
 #include <functional>
@@ -26,16 +27,14 @@ public:
     // Asks the running job to stop; its end still arrives (as a failure).
     void cancel();
 
-    // Where a job's thread leaves its messages; shared with the job, which may outlive the worker.
-    struct Mailbox;
-
 Q_SIGNALS:
     void status(const tanvolet::TransferStatus& status);
     // The job ended; error is the last failure (never a password).
     void finished(bool ok, const QString& error);
 
 private:
-    std::shared_ptr<Mailbox> m_mailbox;
+    // Where a job's thread leaves its messages; shared with the job, which may outlive the worker.
+    std::shared_ptr<Mailbox<TransferWorker>> m_mailbox;
     std::shared_ptr<std::atomic<bool>> m_cancel;
     bool m_running = false;
 };

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <dirent.h>
 #include <fcntl.h>
-#include <mutex>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -117,35 +116,15 @@ qsizetype FileWalk::run(const QString& root) const
     return count;
 }
 
-// Carries a walk's messages to its search, on the search's thread. The search leaves when it is destroyed; a
-// message posted before that is dropped by Qt with the search's other events. Nothing here posts from a
-// destructor: a message still queued when the application ends is simply freed.
-struct FileSearch::Mailbox
-{
-    std::mutex mutex;
-    FileSearch* search = nullptr;
-
-    void post(std::function<void(FileSearch*)> message)
-    {
-        const std::lock_guard lock(mutex);
-        if (search)
-            QMetaObject::invokeMethod(
-                search, [to = search, message = std::move(message)] { message(to); }, Qt::QueuedConnection);
-    }
-};
-
 FileSearch::FileSearch(QObject* parent)
     : QObject(parent)
-    , m_mailbox(std::make_shared<Mailbox>())
-{
-    m_mailbox->search = this;
-}
+    , m_mailbox(std::make_shared<Mailbox<FileSearch>>(this))
+{ }
 
 FileSearch::~FileSearch()
 {
     cancel();
-    const std::lock_guard lock(m_mailbox->mutex);
-    m_mailbox->search = nullptr;
+    m_mailbox->close();
 }
 
 bool FileSearch::running() const
@@ -166,7 +145,7 @@ void FileSearch::start(const QString& root, const FileKinds& kinds)
     m_cancel = cancelled;
     m_running = true;
     const quint64 generation = ++m_generation;
-    const std::shared_ptr<Mailbox> mailbox = m_mailbox;
+    const std::shared_ptr<Mailbox<FileSearch>> mailbox = m_mailbox;
     const Walker walker
         = m_walker ? m_walker : [](const FileWalk& walk, const QString& folder) { return walk.run(folder); };
     QThread* thread = QThread::create([root, kinds, cancelled, generation, mailbox, walker] {

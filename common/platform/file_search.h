@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/platform/mailbox.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -54,13 +56,10 @@ Q_SIGNALS:
     // start() before its end arrived reports no end.
     void finished(qsizetype count, bool cancelled);
 
-public:
-    // Where a walk's thread leaves its messages; shared with the walks, which may outlive the search.
-    struct Mailbox;
-
 private:
     Walker m_walker;
-    std::shared_ptr<Mailbox> m_mailbox;
+    // Where a walk's thread leaves its messages; shared with the walks, which may outlive the search.
+    std::shared_ptr<Mailbox<FileSearch>> m_mailbox;
     std::shared_ptr<std::atomic<bool>> m_cancel;
     quint64 m_generation = 0;
     bool m_running = false;
