@@ -91,14 +91,14 @@ void frmGenie::Timer1_Timer()
 
 void frmGenie::finish()
 {
-    m_done = true;
-    m_timer->stop();
-    stopPowerOff();
+    stopCounting();
     close();
 }
 
-void frmGenie::stopPowerOff()
+void frmGenie::stopCounting()
 {
+    m_done = true;
+    m_timer->stop();
     // A copy still asking (the login manager has not agreed yet) would switch off the computer the user
     // keeps on.
     if (m_powerOff.running()) {
@@ -113,9 +113,7 @@ void frmGenie::closeEvent(QCloseEvent* event)
     // bells go on.
     if (!m_done) {
         m_log.write(QStringLiteral("end of day: window closed: the schedule goes on"));
-        m_done = true;
-        m_timer->stop();
-        stopPowerOff();
+        stopCounting();
         Q_EMIT keepRunning();
     }
     event->accept();

@@ -40,7 +40,8 @@ protected:
 
 private:
     void finish();
-    void stopPowerOff();
+    // The bar stops and a copy of the power-off program still running is ended.
+    void stopCounting();
 
     std::unique_ptr<Ui::frmGenie> m_ui;
     PowerOffLauncher& m_powerOff;

@@ -97,14 +97,13 @@ frmSureGosterim::frmSureGosterim(const BellEngine& engine, SettingsStore& settin
     hint.setPointSizeF(9.75);
     m_ui->Label3->setFont(hint);
     m_ui->Label3->installEventFilter(this);
-    connect(m_ui->cmdKucukEkran, &QToolButton::clicked, this, [this] {
-        toggleLayout();
-        Timer1_Timer();
-    });
-    connect(m_ui->cmdTamEkran, &QToolButton::clicked, this, [this] {
-        toggleLayout();
-        Timer1_Timer();
-    });
+    // Either corner button switches the layout and applies it at once.
+    for (QToolButton* button : { m_ui->cmdKucukEkran, m_ui->cmdTamEkran }) {
+        connect(button, &QToolButton::clicked, this, [this] {
+            toggleLayout();
+            Timer1_Timer();
+        });
+    }
     // A screen plugged in or out: the window moves with the main window's screen at once.
     connect(qGuiApp, &QGuiApplication::screenAdded, this, [this] { layOut(small()); });
     // Queued: while the signal is delivered the screen that goes is still among the screens.

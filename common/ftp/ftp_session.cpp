@@ -1,5 +1,7 @@
 #include "common/ftp/ftp_session.h"
 
+#include "common/ftp/curl_ready.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -11,13 +13,6 @@
 namespace tanvolet {
 
 namespace {
-
-// libcurl's global set-up, once per process, before the first handle.
-void initialiseCurl()
-{
-    static const bool done = [] { return curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; }();
-    (void)done;
-}
 
 QString percentEncodedPath(const QString& path)
 {
@@ -97,7 +92,7 @@ size_t readBody(char* data, size_t size, size_t count, void* context)
 FtpSession::FtpSession(FtpAccount account)
     : m_account(std::move(account))
 {
-    initialiseCurl();
+    curlReady();
 }
 
 FtpSession::~FtpSession() = default;
@@ -173,7 +168,7 @@ bool FtpSession::perform(Transfer& transfer)
         +[](void* context, curl_off_t, curl_off_t downloaded, curl_off_t, curl_off_t uploaded) -> int {
             auto* t = static_cast<Transfer*>(context);
             FtpSession* self = t->session;
-            if (self->m_cancelled)
+            if (self->m_cancelled->load())
                 return 1;
             if (!self->m_status || (t->kind != Transfer::Kind::Download && t->kind != Transfer::Kind::Upload))
                 return 0;
@@ -218,7 +213,6 @@ bool FtpSession::perform(Transfer& transfer)
 
 bool FtpSession::FtpBaglan()
 {
-    m_cancelled = false;
     Transfer t;
     t.url = url(QStringLiteral("/"), true);
     t.noBody = true;
@@ -263,7 +257,6 @@ bool FtpSession::FtpKlasorOlustur(const QString& name)
 
 bool FtpSession::FtpDosyaAl(const QString& remote, const QString& local)
 {
-    m_cancelled = false;
     // Its size first; a file that is not there leaves the local one alone.
     Transfer probe;
     probe.url = url(remote, false);
@@ -291,7 +284,6 @@ bool FtpSession::FtpDosyaAl(const QString& remote, const QString& local)
 
 bool FtpSession::FtpDosyaGonder(const QString& local, const QString& remote)
 {
-    m_cancelled = false;
     QFile file(local);
     if (!file.open(QIODevice::ReadOnly)) {
         m_lastError = file.errorString();

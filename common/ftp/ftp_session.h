@@ -5,6 +5,7 @@
 #include <QString>
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace tanvolet {
@@ -42,8 +43,10 @@ public:
     void setStatus(std::function<void(const TransferStatus&)> status) { m_status = std::move(status); }
     // The bell program's chatter ("İstek gönderiliyor: n bytes", "Cevap alındı: n bytes") besides progress.
     void setRequestLines(bool on) { m_requestLines = on; }
-    // Stops a transfer in progress as soon as possible (any thread).
-    void cancel() { m_cancelled = true; }
+    // Stops a transfer in progress as soon as possible, and every later one (any thread).
+    void cancel() { m_cancelled->store(true); }
+    // The flag cancel() sets, shared with whoever may cancel from outside (a worker's owner).
+    void shareCancelFlag(std::shared_ptr<std::atomic<bool>> flag) { m_cancelled = std::move(flag); }
 
     bool FtpBaglan();
     // The current folder: absolute ("/morva/Programlar") or relative to the current one.
@@ -75,7 +78,7 @@ private:
     QString m_lastError;
     std::function<void(const TransferStatus&)> m_status;
     bool m_requestLines = false;
-    std::atomic<bool> m_cancelled { false };
+    std::shared_ptr<std::atomic<bool>> m_cancelled = std::make_shared<std::atomic<bool>>(false);
 };
 
 } // namespace tanvolet

@@ -1,5 +1,7 @@
 #include "common/ftp/internet_check.h"
 
+#include "common/ftp/curl_ready.h"
+
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSaveFile>
@@ -22,8 +24,7 @@ size_t intoFile(char* data, size_t size, size_t count, void* context)
 
 bool get(const QString& url, QSaveFile* file, int timeoutSeconds)
 {
-    static const bool ready = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-    CURL* curl = ready ? curl_easy_init() : nullptr;
+    CURL* curl = curlReady() ? curl_easy_init() : nullptr;
     if (!curl)
         return false;
     const QByteArray address = url.toUtf8();

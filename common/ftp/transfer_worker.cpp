@@ -35,9 +35,8 @@ bool TransferWorker::start(const FtpAccount& account, Job job, bool requestLines
     QThread* thread = QThread::create([account, job = std::move(job), requestLines, mailbox, cancelled] {
         FtpSession ftp(account);
         ftp.setRequestLines(requestLines);
-        ftp.setStatus([&ftp, mailbox, cancelled](const TransferStatus& status) {
-            if (cancelled->load())
-                ftp.cancel();
+        ftp.shareCancelFlag(cancelled);
+        ftp.setStatus([mailbox](const TransferStatus& status) {
             mailbox->post([status](TransferWorker* worker) { Q_EMIT worker->status(status); });
         });
         const bool ok = !cancelled->load() && ftp.FtpBaglan() && job(ftp) && !cancelled->load();
