@@ -426,8 +426,11 @@ TEST(Program, TheCountdownShowsTheNextBellAndKeepsTheChosenLayout)
     const QString data = home.filePath("data");
     ASSERT_EQ(runToEnd({ "--data-dir", data, "--create-database" }, home.path()).exitCode, 0);
     const QDateTime now = QDateTime::currentDateTime();
-    const QDateTime bell = now.addSecs(30 * 60);
+    // Half an hour ahead, or the day's last minute late in the evening.
+    QDateTime bell = now.addSecs(30 * 60);
     if (bell.date() != now.date())
+        bell = QDateTime(now.date(), QTime(23, 59));
+    if (now.secsTo(bell) < 30)
         GTEST_SKIP() << "the bell would fall on the next day; run again after midnight";
     const QStringList days = { "PZT", "SALI", "CRS", "PRS", "CUMA", "CTESI", "PAZAR" };
     ASSERT_TRUE(execSql(data + "/M7D7MUZIK.db",

@@ -1,6 +1,7 @@
 #include "bell/engine/bell_engine.h"
 #include "bell/engine/countdown.h"
 #include "bell/engine/work_list.h"
+#include "bell/windows/accessible_names.h"
 #include "bell/windows/frm_sure_gosterim.h"
 #include "tests/support/printers.h"
 #include "tests/support/window_fixture.h"
@@ -152,6 +153,7 @@ TEST(Countdown, LayoutIsToggledStoredAndAppliedAtTheNextOpening)
     const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
     const QRect small(work.right() + 1 - 200, work.bottom() + 1 - 70, 200, 70);
     frmSureGosterim* countdown = openCountdown(f);
+    EXPECT_EQ(controlsWithoutAccessibleName(countdown), QStringList());
     EXPECT_EQ(countdown->geometry(), whole);
     const auto stored = [&] { return f.settings.value("tanvolet", "SureGoster", "Kucuk", "0"); };
 

@@ -1,6 +1,7 @@
 #include "bell/amplifier/amplifier_controller.h"
 #include "bell/amplifier/simulated_board.h"
 #include "bell/engine/bell_engine.h"
+#include "bell/windows/accessible_names.h"
 #include "bell/windows/frm_genie.h"
 #include "tests/support/printers.h"
 #include "tests/support/window_fixture.h"
@@ -49,6 +50,7 @@ TEST(EndOfDay, CountsAMinuteThenStartsThePowerOffProgramWithoutPilingCopiesUp)
     frmGenie* genie = day.reachPowerOffMinute();
     ASSERT_NE(genie, nullptr);
     EXPECT_TRUE(genie->isVisible());
+    EXPECT_EQ(controlsWithoutAccessibleName(genie), QStringList());
     EXPECT_EQ(genie->windowTitle(), "Bilgisayar Kapanıyor...");
     EXPECT_EQ(genie->findChild<QLabel*>("Label1")->text(),
         "Bilgisayarın kapanmasını istemiyorsanız İPTAL düğmesine basın.");
