@@ -3,6 +3,8 @@
 // off, logind not there) is repeated every few seconds and given up after a bounded time, so that copies
 // started again and again never pile up.
 
+#include "common/platform/version_mark.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -67,6 +69,8 @@ std::string requestPowerOff(milliseconds timeout)
 }
 
 } // namespace
+
+TANVOLET_VERSION_MARK;
 
 int main()
 {

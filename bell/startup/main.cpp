@@ -3,6 +3,7 @@
 #include "bell/startup/export_timetable_command.h"
 #include "bell/startup/print_worklist.h"
 #include "bell/startup/simulate_command.h"
+#include "common/platform/version_mark.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -10,6 +11,8 @@
 #include <cstdio>
 
 using namespace tanvolet;
+
+TANVOLET_VERSION_MARK;
 
 int main(int argc, char** argv)
 {

@@ -41,6 +41,68 @@ bool staysInside(const QByteArray& path)
 }
 
 // Reads every header: true when every entry is a plain file or folder with a path inside the target.
+quint32 little(const QByteArray& bytes, qsizetype at, int size)
+{
+    quint32 value = 0;
+    for (int i = size - 1; i >= 0; --i)
+        value = (value << 8) | static_cast<unsigned char>(bytes[at + i]);
+    return value;
+}
+
+} // namespace
+
+std::optional<QStringList> arjEntryNames(const QString& archivePath)
+{
+    QFile file(archivePath);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    // Each header: 0x60 0xEA, the basic header's size (0 ends the archive), the basic header, its CRC-32,
+    // extended headers (size, data, CRC) up to a size of 0, then the packed data of the entry.
+    QStringList names;
+    bool archiveHeader = true;
+    while (true) {
+        const QByteArray start = file.read(4);
+        if (start.size() != 4 || static_cast<unsigned char>(start[0]) != 0x60
+            || static_cast<unsigned char>(start[1]) != 0xEA)
+            return std::nullopt;
+        const quint32 size = little(start, 2, 2);
+        if (size == 0)
+            return archiveHeader ? std::nullopt : std::optional(names);
+        if (size > 2600)
+            return std::nullopt;
+        const QByteArray header = file.read(size);
+        const QByteArray crc = file.read(4);
+        if (header.size() != static_cast<qsizetype>(size) || crc.size() != 4 || size < 30)
+            return std::nullopt;
+        const int firstSize = static_cast<unsigned char>(header[0]);
+        if (firstSize < 30 || firstSize >= static_cast<int>(size))
+            return std::nullopt;
+        const qsizetype nameEnd = header.indexOf('\0', firstSize);
+        if (nameEnd < 0)
+            return std::nullopt;
+        while (true) {
+            const QByteArray extended = file.read(2);
+            if (extended.size() != 2)
+                return std::nullopt;
+            const quint32 extendedSize = little(extended, 0, 2);
+            if (extendedSize == 0)
+                break;
+            if (!file.seek(file.pos() + extendedSize + 4))
+                return std::nullopt;
+        }
+        if (archiveHeader) {
+            archiveHeader = false; // the archive's own header: no entry, no data
+            continue;
+        }
+        names << QString::fromLatin1(header.mid(firstSize, nameEnd - firstSize));
+        const quint32 packed = little(header, 12, 4);
+        if (file.pos() + packed > file.size() || !file.seek(file.pos() + packed))
+            return std::nullopt;
+    }
+}
+
+namespace {
+
 bool everyEntrySafe(const QString& path)
 {
     ReadArchive reader = openForReading(path);
@@ -139,6 +201,14 @@ bool ArjAc(const QString& archivePath, const QString& target)
     const QFileInfo archiveFile(archivePath);
     if (!archiveFile.isFile())
         return false;
+    // Read through first: an entry that names a path outside the target is refused, nothing is written.
+    const std::optional<QStringList> names = arjEntryNames(archivePath);
+    if (!names)
+        return false;
+    for (const QString& name : *names) {
+        if (!staysInside(name.toLatin1()))
+            return false;
+    }
     // Into a private folder first: the target gets the files only when arj succeeded.
     QTemporaryDir scratch;
     if (!scratch.isValid() || !QDir().mkpath(target))

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace tanvolet {
 
@@ -13,8 +14,13 @@ namespace tanvolet {
 // nothing at all is written. False when the archive cannot be read or is refused.
 bool RarAc(const QString& archive, const QString& target);
 
+// The names of an ARJ archive's entries as stored (with their folders), read from its headers; none when the
+// file is no ARJ archive or is cut short.
+std::optional<QStringList> arjEntryNames(const QString& archive);
+
 // Unpacks every file of an ARJ archive, without its folders, into target (created when missing; files
-// there are replaced), through the `arj` program. False when the archive is missing or arj fails.
+// there are replaced), through the `arj` program. False when the archive is missing, cannot be read, holds
+// an entry with an absolute path or a ".." step (then nothing is written), or arj fails.
 bool ArjAc(const QString& archive, const QString& target);
 
 // Packs one file, without its folder, into a new ARJ archive at archivePath (an existing one is replaced).

@@ -49,6 +49,7 @@ MakerServers MakerServers::load(const SettingsStore& settings)
     servers.publicSite = value("GenelSite", QStringLiteral("https://www.debian.org/"));
     servers.schoolFolder
         = safeFolderName(settings.value(kApplication, kSection, QStringLiteral("OkulKlasoru")));
+    servers.publicKey = value("ImzaAnahtari", kMakerPublicKey);
     return servers;
 }
 
@@ -92,7 +93,7 @@ QString MakerServers::speedTestUrl() const
 
 QString MakerServers::supportToolUrl() const
 {
-    return webBase + QStringLiteral("Yardimat.exe");
+    return webBase + QStringLiteral("yardimat");
 }
 
 } // namespace tanvolet

@@ -19,6 +19,7 @@ struct MakerServers
     QString releaseQuery; // the current-release query; the key is appended
     QString publicSite; // a public page whose opening tells that the internet works
     QString schoolFolder; // the school's folder for database copies; empty: nothing is sent
+    QString publicKey; // the maker's minisign public key: every downloaded program must be signed with it
 
     // Read from the store (defaults where a value is missing or unusable).
     static MakerServers load(const SettingsStore& settings);
@@ -33,7 +34,13 @@ struct MakerServers
     QString releaseQueryUrl(const QString& key) const;
     QString speedTestUrl() const;
     QString supportToolUrl() const;
+    // Where the support tool's detached signature is.
+    QString supportToolSignatureUrl() const { return supportToolUrl() + QStringLiteral(".minisig"); }
 };
+
+// The maker's own public key, used unless the store names another ("ImzaAnahtari").
+inline const QString kMakerPublicKey
+    = QStringLiteral("RWRef6cHsSACAWdGDwdSQBmtL2LVOg7uKzV9qWJX++TnNh0xx+c3huT6");
 
 // The bell program's key on the servers.
 inline const QString kProgramKey = QStringLiteral("tanvolet");

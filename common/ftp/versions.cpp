@@ -1,5 +1,8 @@
 #include "common/ftp/versions.h"
 
+#include <QFile>
+#include <cctype>
+
 namespace tanvolet {
 
 std::optional<FourPartVersion> FourPartVersion::parse(const QString& text)
@@ -77,6 +80,43 @@ bool announcedIsNewer(const QString& announced, int major, int minor, int revisi
     const int fourth = number(parts[3]);
     return first > major || (first == major && second > minor)
         || (first == major && second == minor && fourth > revision);
+}
+
+QString fileVersion(const QString& path)
+{
+    const QString none = QStringLiteral("1.0.0.0");
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return none;
+    // Built from two pieces so that this search text is not itself taken for a mark.
+    const QByteArray mark = QByteArray("TANVOLET-") + QByteArray("SURUM:");
+    constexpr qint64 kChunk = 1 << 20;
+    constexpr qint64 kLongestVersion = 4 * 10 + 3;
+    QByteArray window;
+    while (true) {
+        const QByteArray chunk = file.read(kChunk);
+        window += chunk;
+        qsizetype from = 0;
+        while (true) {
+            const qsizetype at = window.indexOf(mark, from);
+            if (at < 0)
+                break;
+            qsizetype end = at + mark.size();
+            while (end < window.size() && end - at - mark.size() <= kLongestVersion
+                && (std::isdigit(static_cast<unsigned char>(window[end])) || window[end] == '.'))
+                ++end;
+            if (end == window.size() && !chunk.isEmpty())
+                break; // the version may go on in the next chunk
+            const QString text = QString::fromLatin1(window.mid(at + mark.size(), end - at - mark.size()));
+            if (FourPartVersion::parse(text))
+                return text;
+            from = at + 1;
+        }
+        if (chunk.isEmpty())
+            return none;
+        // Keep enough of the end for a mark cut in two by the chunk border.
+        window = window.right(mark.size() + kLongestVersion + 2);
+    }
 }
 
 } // namespace tanvolet

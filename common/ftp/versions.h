@@ -34,4 +34,9 @@ std::optional<QString> announcedVersion(const QString& pageText);
 // of the announcement is not compared).
 bool announcedIsNewer(const QString& announced, int major, int minor, int revision);
 
+// The file version of a program of the system: the four-part version after the mark "TANVOLET-SURUM:" that
+// every one of its executables carries (see TANVOLET_VERSION_MARK); "1.0.0.0" when the file does not exist or
+// carries no mark (common/platform/version_mark.h). The file is read, never run.
+QString fileVersion(const QString& path);
+
 } // namespace tanvolet

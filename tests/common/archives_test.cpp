@@ -21,6 +21,14 @@ bool makeRar(const QString& path, const QStringList& entries)
     return python.waitForFinished(30000) && python.exitCode() == 0;
 }
 
+// An ARJ archive packed by arj itself (entries "name=text"; "stored->wanted" renames an entry afterwards).
+bool makeArj(const QString& path, const QStringList& entries)
+{
+    QProcess python;
+    python.start("/usr/bin/python3", QStringList { MAKE_ARJ, path } + entries);
+    return python.waitForFinished(30000) && python.exitCode() == 0;
+}
+
 QStringList filesUnder(const QString& folder)
 {
     QStringList found;
@@ -101,6 +109,38 @@ TEST(Arj, PacksAFileWithoutItsFolderAndUnpacksItFlat)
     EXPECT_FALSE(ArjPaketle(dir.filePath("yok.db"), dir.filePath("x.arj")));
     writeFile(dir.filePath("bozuk.arj"), "not an archive");
     EXPECT_FALSE(ArjAc(dir.filePath("bozuk.arj"), dir.filePath("hedef2")));
+}
+
+TEST(Arj, AnArchiveNamingAPathOutsideTheTargetIsRefusedBeforeAnythingIsWritten)
+{
+    QTemporaryDir dir;
+    const QString good = dir.filePath("iyi.arj");
+    ASSERT_TRUE(makeArj(good, { "tanvolet=new", "klasor/kapamat=k" }));
+    EXPECT_EQ(arjEntryNames(good), QStringList({ "tanvolet", "klasor/kapamat" }));
+
+    // arj itself never writes such names; the archive is mended so that arj takes it as sound.
+    const struct
+    {
+        const char* stored;
+        const char* wanted;
+    } cases[] = { { "zz/tanvolet", "../tanvolet" }, { "a/zz/tanvolet", "a/../tanvolet" },
+        { "ztmp/tanvolet", "/tmp/tanvolet" } };
+    for (const auto& c : cases) {
+        const QString archive = dir.filePath("kotu.arj");
+        ASSERT_TRUE(makeArj(archive,
+            { "ok=fine", QString("%1=evil").arg(c.stored), QString("%1->%2").arg(c.stored, c.wanted) }))
+            << c.wanted;
+        EXPECT_EQ(arjEntryNames(archive), QStringList({ "ok", c.wanted }));
+        EXPECT_FALSE(ArjAc(archive, dir.filePath("hedef"))) << c.wanted;
+        EXPECT_FALSE(QFileInfo::exists(dir.filePath("hedef/ok"))) << c.wanted;
+    }
+
+    // A cut archive is no archive.
+    QFile whole(good);
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    writeFile(dir.filePath("kesik.arj"), whole.read(whole.size() - 20));
+    EXPECT_FALSE(arjEntryNames(dir.filePath("kesik.arj")));
+    EXPECT_FALSE(ArjAc(dir.filePath("kesik.arj"), dir.filePath("hedef3")));
 }
 
 TEST(CalistirVeBekle, TellsSuccessFailureAndAProgramThatNeverEnds)

@@ -20,7 +20,8 @@ TEST(MakerServers, TheMakersAddressesAndAccountUnlessTheStoreSaysOtherwise)
     EXPECT_EQ(servers.versionQueryUrl("tanvolet"),
         servers.webBase + "programreklam/tanvolet/kurumunversiyonunual.php?program=tanvolet");
     EXPECT_EQ(servers.speedTestUrl(), servers.webBase + "global.download.hiz.testi.jpg");
-    EXPECT_EQ(servers.supportToolUrl(), servers.webBase + "Yardimat.exe");
+    EXPECT_EQ(servers.supportToolUrl(), servers.webBase + "yardimat");
+    EXPECT_EQ(servers.publicKey, kMakerPublicKey);
 
     settings.setValue("Tanvolet", "Sunucular", "FtpSunucu", "127.0.0.1");
     settings.setValue("Tanvolet", "Sunucular", "FtpPort", "2121");

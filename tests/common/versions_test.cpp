@@ -1,6 +1,8 @@
 #include "common/ftp/versions.h"
 #include "tests/support/printers.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace tanvolet;
@@ -55,5 +57,29 @@ TEST(Versions, TheVersionPageAnnouncesANewerProgramOnlyInItsShape)
         const auto announced = announcedVersion(QString::fromUtf8(c.page));
         EXPECT_EQ(announced.has_value(), c.wellFormed);
         EXPECT_EQ(announced && announcedIsNewer(*announced, 9, 1, 2), c.newerThan9102);
+    }
+}
+
+TEST(Versions, AProgramsFileVersionIsReadFromItsMarkWithoutRunningIt)
+{
+    QTemporaryDir dir;
+    const auto write = [&](const QString& name, const QByteArray& bytes) {
+        QFile file(dir.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return file.fileName();
+    };
+    EXPECT_EQ(fileVersion(dir.filePath("yok")), "1.0.0.0");
+    EXPECT_EQ(fileVersion(write("isaretsiz", "#!/bin/sh\necho 9.1.0.5\n")), "1.0.0.0");
+    EXPECT_EQ(fileVersion(write("betik", "#!/bin/sh\n# TANVOLET-SURUM:9.1.0.5\nexit 0\n")), "9.1.0.5");
+    // A broken mark is passed over for the next one.
+    EXPECT_EQ(fileVersion(write("iki", QByteArray("TANVOLET-SURUM:\0x TANVOLET-SURUM:1.2.0.34\0", 42))),
+        "1.2.0.34");
+    // A mark cut by the reader's 1 MiB pieces is still found.
+    for (const int before : { (1 << 20) - 20, (1 << 20) - 3, (1 << 20) + 1 }) {
+        QByteArray bytes(before, 'x');
+        bytes += "TANVOLET-SURUM:12.3.0.456";
+        bytes += QByteArray(100, '\0');
+        EXPECT_EQ(fileVersion(write("buyuk", bytes)), "12.3.0.456") << before;
     }
 }
