@@ -2,6 +2,7 @@
 
 #include "common/ftp/curl_ready.h"
 
+#include <QBuffer>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSaveFile>
@@ -15,14 +16,14 @@ constexpr qint64 kFastEnoughMs = 5000;
 
 size_t intoFile(char* data, size_t size, size_t count, void* context)
 {
-    auto* file = static_cast<QSaveFile*>(context);
+    auto* file = static_cast<QIODevice*>(context);
     const qint64 bytes = static_cast<qint64>(size * count);
     if (!file)
         return size * count;
     return file->write(data, bytes) == bytes ? size * count : 0;
 }
 
-bool get(const QString& url, QSaveFile* file, int timeoutSeconds)
+bool get(const QString& url, QIODevice* file, int timeoutSeconds)
 {
     CURL* curl = curlReady() ? curl_easy_init() : nullptr;
     if (!curl)
@@ -57,6 +58,15 @@ bool httpDownload(const QString& url, const QString& path, int timeoutSeconds)
         return false;
     }
     return file.commit();
+}
+
+std::optional<QByteArray> httpGet(const QString& url, int timeoutSeconds, qint64 limit)
+{
+    QBuffer answer;
+    answer.open(QIODevice::WriteOnly);
+    if (!get(url, &answer, timeoutSeconds) || answer.size() > limit)
+        return std::nullopt;
+    return answer.data();
 }
 
 bool httpOpens(const QString& url, int timeoutSeconds)

@@ -1,13 +1,17 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <functional>
+#include <optional>
 
 namespace tanvolet {
 
 // Fetches url into path (replaced only when the whole answer arrived, with a success status), waiting at most
 // timeoutSeconds. Blocking: call it off the thread that rings the bells.
 bool httpDownload(const QString& url, const QString& path, int timeoutSeconds);
+// The answer of url (a success status within timeoutSeconds, at most limit bytes); none otherwise.
+std::optional<QByteArray> httpGet(const QString& url, int timeoutSeconds, qint64 limit = 64 * 1024);
 // Whether url answers with a success status within timeoutSeconds; the answer itself is dropped.
 bool httpOpens(const QString& url, int timeoutSeconds);
 

@@ -1,6 +1,7 @@
 #include "common/ftp/internet_check.h"
 #include "tests/support/files.h"
 #include "tests/support/printers.h"
+#include "tests/support/web_test_server.h"
 
 #include <QFileInfo>
 #include <QProcess>
@@ -10,36 +11,6 @@
 
 using namespace tanvolet;
 using namespace tanvolet::test;
-
-namespace {
-
-// A local web server (tests/support/http_server.py) with the maker's home page and speed-test picture.
-struct WebServer
-{
-    QTemporaryDir root;
-    QProcess process;
-    int port = 0;
-
-    explicit WebServer(const QStringList& options = {})
-    {
-        writeFile(root.filePath("index.html"), "<html>Morvadelka</html>");
-        writeFile(root.filePath("global.download.hiz.testi.jpg"), QByteArray(20000, 'j'));
-        process.start("/usr/bin/python3", QStringList { HTTP_SERVER, root.path() } + options);
-        if (process.waitForStarted(5000) && QTest::qWaitFor([&] { return process.canReadLine(); }, 10000))
-            port = QString::fromUtf8(process.readLine()).trimmed().toInt();
-    }
-    ~WebServer()
-    {
-        process.kill();
-        process.waitForFinished(5000);
-    }
-    QString address(const QString& path) const
-    {
-        return QString("http://127.0.0.1:%1/%2").arg(port).arg(path);
-    }
-};
-
-} // namespace
 
 TEST(InternetSpeed, AFastLinkIsTestedOnceAndTheScratchPictureRemoved)
 {

@@ -1,0 +1,108 @@
+#pragma once
+
+#include "common/platform/timer.h"
+#include "tests/support/files.h"
+#include "tests/support/ftp_test_server.h"
+#include "tests/support/signer.h"
+#include "tests/support/web_test_server.h"
+#include "updater/update_run.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QUuid>
+
+namespace tanvolet::test {
+
+// A stand-in for the bell program: a script that carries a version mark and notes each start beside itself.
+inline QByteArray fakeProgram(const QString& version)
+{
+    return QString("#!/bin/sh\n# TANVOLET-SURUM:%1\necho %1 >> \"$(dirname \"$0\")/baslatildi\"\n")
+        .arg(version)
+        .toUtf8();
+}
+
+// An ARJ archive made by arj through the tests' generator (entries "name=text", "name:=file",
+// "stored->wanted").
+inline bool makeArj(const QString& path, const QStringList& entries)
+{
+    QProcess python;
+    python.start("/usr/bin/python3", QStringList { MAKE_ARJ, path } + entries);
+    return python.waitForFinished(30000) && python.exitCode() == 0;
+}
+
+// The maker's side of an update: the file server with the release folders, the web server that answers the
+// current-release query, and the maker's signing key; plus an installed program folder and a database.
+struct UpdateWorld
+{
+    FtpTestServer ftp;
+    WebServer web;
+    Signer signer;
+    QTemporaryDir program;
+    QTemporaryDir data;
+    bool keysMade = signer.makeKeys("maker");
+
+    explicit UpdateWorld(const QString& installed = "9.1.0.2", const QStringList& webOptions = {})
+        : web(webOptions)
+    {
+        const QString installedProgram = program.filePath("tanvolet");
+        writeFile(installedProgram, fakeProgram(installed));
+        QFile::setPermissions(installedProgram, QFile::permissions(installedProgram) | QFileDevice::ExeOwner);
+        const QString connection = QUuid::createUuid().toString();
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", connection);
+            db.setDatabaseName(data.filePath("M7D7MUZIK.db"));
+            db.open();
+            QSqlQuery(db).exec("CREATE TABLE TABLEDUZEN (DUZEN TEXT)");
+            QSqlQuery(db).exec("INSERT INTO TABLEDUZEN VALUES ('Ana Düzen')");
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(connection);
+        ftp.makeFolder("morva/Programlar/tanvolet");
+        ftp.makeFolder("morva/Veritabanlari/okullar");
+    }
+
+    // The answer of the current-release query.
+    void announce(const QString& version)
+    {
+        QDir(web.root.path()).mkpath("programreklam");
+        writeFile(web.root.filePath("programreklam/guncelsurum.php"),
+            QString("1|TANVOLET|%1|2026-12-01").arg(version).toUtf8());
+    }
+    // A release on the file server: its archive (entries as makeArj takes them), signed unless told not to.
+    bool publish(const QString& version, const QStringList& entries, bool sign = true)
+    {
+        const QString folder = "morva/Programlar/tanvolet/" + version;
+        ftp.makeFolder(folder);
+        const QString archive = ftp.path(folder + "/tanvolet.arj");
+        return makeArj(archive, entries) && (!sign || signer.sign("maker", archive));
+    }
+    QString releaseArchive(const QString& version) const
+    {
+        return ftp.path("morva/Programlar/tanvolet/" + version + "/tanvolet.arj");
+    }
+    QString programFile(const QString& name = "tanvolet") const { return program.filePath(name); }
+
+    UpdateSetup setup(const QString& schoolFolder = "ataturk-lisesi") const
+    {
+        UpdateSetup s;
+        s.programFolder = program.path();
+        s.dataFolder = data.path();
+        s.servers.ftpHost = "127.0.0.1";
+        s.servers.ftpPort = ftp.port();
+        s.servers.ftpUser = "morva";
+        s.servers.ftpPassword = "tol258";
+        s.servers.webBase = web.address("");
+        s.servers.releaseQuery = web.address("programreklam/guncelsurum.php?program=");
+        s.servers.publicSite = web.address("");
+        s.servers.schoolFolder = schoolFolder;
+        s.servers.publicKey = signer.publicKeyText;
+        s.now = [] { return QDateTime(QDate(2026, 12, 14), QTime(10, 30, 5)); };
+        return s;
+    }
+};
+
+} // namespace tanvolet::test

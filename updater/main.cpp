@@ -1,0 +1,75 @@
+// yenilemat: replaces the bell program with the maker's newest signed release. Started by the bell program
+// from the folder both live in; the bell program ends itself so that its files can be replaced.
+
+#include "common/ftp/maker_servers.h"
+#include "common/platform/data_paths.h"
+#include "common/platform/settings_store.h"
+#include "common/platform/timer.h"
+#include "common/platform/version_mark.h"
+#include "updater/update_run.h"
+#include "updater/update_windows.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+
+using namespace tanvolet;
+
+TANVOLET_VERSION_MARK;
+
+int main(int argc, char** argv)
+{
+    QString dataDir;
+    for (int i = 1; i < argc; ++i) {
+        const QString argument = QString::fromLocal8Bit(argv[i]);
+        if (argument == QLatin1String("--version")) {
+            std::printf("yenilemat %s\n", TANVOLET_FILE_VERSION);
+            return 0;
+        }
+        if (argument == QLatin1String("--data-dir") && i + 1 < argc) {
+            dataDir = QString::fromLocal8Bit(argv[++i]);
+        } else if (argument.startsWith(QLatin1String("--data-dir="))) {
+            dataDir = argument.mid(11);
+        }
+    }
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("yenilemat"));
+    const QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+
+    UpdateSetup setup;
+    setup.programFolder = QCoreApplication::applicationDirPath();
+    setup.dataFolder = resolveDataFolder(dataDir, env);
+    const IniSettingsStore settings(IniSettingsStore::defaultFolder());
+    setup.servers = MakerServers::load(settings);
+    setup.startProgram = [dataDir, folder = setup.programFolder](const QString& program) {
+        const QStringList arguments
+            = dataDir.isEmpty() ? QStringList() : QStringList { QStringLiteral("--data-dir"), dataDir };
+        return QProcess::startDetached(program, arguments, folder);
+    };
+    // For the tests that end the updater at each of its steps: a kill, as a power cut would.
+    const QByteArray stopAt = qgetenv("YENILEMAT_DURDUR");
+    if (!stopAt.isEmpty()) {
+        setup.checkpoint = [stopAt](const char* step) {
+            if (stopAt == step)
+                std::raise(SIGKILL);
+        };
+    }
+
+    QtTimerFactory timers;
+    frmVersiyonYenileme window;
+    UpdateRun run(setup, window, timers);
+    if (!window.attach(run))
+        return 0;
+    QObject::connect(&run, &UpdateRun::finished, &app, &QApplication::quit);
+    QObject::connect(&window, &frmVersiyonYenileme::exitRequested, &app, &QApplication::quit);
+    window.showPair();
+    const int code = app.exec();
+    // At once: a transfer still running on its thread is simply dropped (an installation is safe to cut at
+    // any point); no destructor waits for the network.
+    std::fflush(nullptr);
+    std::_Exit(code);
+}

@@ -1,0 +1,119 @@
+#include "updater/program_install.h"
+
+#include "common/ftp/archives.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace tanvolet {
+
+namespace {
+
+const QString kUnpackPrefix = QStringLiteral(".kurulum-");
+
+// The programs of a release that must be runnable whatever modes the archive kept.
+const QStringList kPrograms
+    = { QStringLiteral("tanvolet"), QStringLiteral("yenilemat"), QStringLiteral("kapamat") };
+
+bool syncPath(const QString& path, bool folder)
+{
+    const int fd
+        = ::open(QFile::encodeName(path).constData(), (folder ? O_DIRECTORY : 0) | O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+} // namespace
+
+void removeInstallLeftovers(const QString& programFolder)
+{
+    const QDir folder(programFolder);
+    for (const QString& name :
+        folder.entryList({ kUnpackPrefix + u'*' }, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot))
+        QDir(folder.filePath(name)).removeRecursively();
+}
+
+void removeDownloadLeftovers(const QString& programFolder, const QString& downloadName)
+{
+    const QDir folder(programFolder);
+    for (const QString& name : folder.entryList({ downloadName + u'*' }, QDir::Files | QDir::Hidden))
+        QFile::remove(folder.filePath(name));
+}
+
+InstallResult installRelease(const QString& archive, const QString& programFolder, const QString& executable,
+    const std::function<void(const char*)>& checkpoint)
+{
+    const auto reached = [&](const char* step) {
+        if (checkpoint)
+            checkpoint(step);
+    };
+    if (!QFileInfo(archive).isFile())
+        return { InstallResult::Outcome::NoArchive, archive };
+    removeInstallLeftovers(programFolder);
+    // In the program folder itself: the moves below are renames within one file system.
+    QTemporaryDir unpacked(QDir(programFolder).filePath(kUnpackPrefix + QStringLiteral("XXXXXX")));
+    if (!unpacked.isValid())
+        return { InstallResult::Outcome::MoveFailed, unpacked.errorString() };
+    if (!ArjAc(archive, unpacked.path()))
+        return { InstallResult::Outcome::Unreadable, archive };
+    reached("acildi");
+    const QDir from(unpacked.path());
+    if (!QFileInfo(from.filePath(executable)).isFile())
+        return { InstallResult::Outcome::NoProgram, executable };
+
+    QStringList files = from.entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    files.removeAll(executable);
+    files.append(executable); // the program last: once it is new, everything is
+    for (const QString& name : files) {
+        const QString path = from.filePath(name);
+        if (kPrograms.contains(name)) {
+            QFile::setPermissions(path,
+                QFile::permissions(path) | QFileDevice::ExeOwner | QFileDevice::ReadOwner
+                    | QFileDevice::ExeGroup | QFileDevice::ExeOther);
+        }
+        if (!syncPath(path, false))
+            return { InstallResult::Outcome::MoveFailed, name };
+    }
+    const QDir to(programFolder);
+    bool first = true;
+    for (const QString& name : files) {
+        if (std::rename(QFile::encodeName(from.filePath(name)).constData(),
+                QFile::encodeName(to.filePath(name)).constData())
+            != 0)
+            return { InstallResult::Outcome::MoveFailed, name };
+        if (std::exchange(first, false))
+            reached("tasiniyor");
+    }
+    syncPath(programFolder, true);
+    return { InstallResult::Outcome::Installed, {} };
+}
+
+bool backUpFile(const QString& file, const QString& folder)
+{
+    QFile source(file);
+    if (!source.open(QIODevice::ReadOnly))
+        return false;
+    QSaveFile copy(QDir(folder).filePath(QFileInfo(file).fileName()));
+    if (!copy.open(QIODevice::WriteOnly))
+        return false;
+    while (!source.atEnd()) {
+        const QByteArray piece = source.read(1 << 20);
+        if (piece.isEmpty() && source.error() != QFileDevice::NoError)
+            return false;
+        if (copy.write(piece) != piece.size())
+            return false;
+    }
+    copy.setPermissions(source.permissions());
+    return copy.commit();
+}
+
+} // namespace tanvolet

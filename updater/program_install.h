@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+namespace tanvolet {
+
+// A release archive put in place of the installed programs. The archive is unpacked into a fresh folder
+// inside the program folder first; only when it holds the program is each file moved over its old copy by a
+// rename, the program itself last. A rename replaces a file whole, so a power cut or a kill at any moment
+// leaves every program file either old or new, and the program able to start.
+struct InstallResult
+{
+    enum class Outcome {
+        Installed,
+        NoArchive, // the archive is missing
+        Unreadable, // arj could not unpack it, or it names a path outside the folder
+        NoProgram, // unpacked, but the program is not in it: nothing was changed
+        MoveFailed, // a file could not be put in place (the folder is as the moves left it)
+    };
+    Outcome outcome = Outcome::Unreadable;
+    QString detail;
+    bool installed() const { return outcome == Outcome::Installed; }
+};
+
+// checkpoint: called with a step's name ("acildi" after unpacking, "tasiniyor" after the first move), for the
+// tests that end the updater at each step.
+InstallResult installRelease(const QString& archive, const QString& programFolder, const QString& executable,
+    const std::function<void(const char*)>& checkpoint = {});
+
+// Removes what an interrupted installation left in the program folder (its unpacking folders).
+void removeInstallLeftovers(const QString& programFolder);
+
+// Removes downloadName and what a download cut short left beside it (its signature, partial copies).
+void removeDownloadLeftovers(const QString& programFolder, const QString& downloadName);
+
+// Copies file into folder under its own name, replacing an earlier copy only once the new one is whole.
+bool backUpFile(const QString& file, const QString& folder);
+
+} // namespace tanvolet

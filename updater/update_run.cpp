@@ -1,0 +1,486 @@
+#include "updater/update_run.h"
+
+#include "common/ftp/archives.h"
+#include "common/ftp/internet_check.h"
+#include "common/ftp/signature.h"
+#include "common/ftp/versions.h"
+#include "common/platform/data_paths.h"
+#include "common/platform/timer.h"
+#include "updater/program_install.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTemporaryFile>
+#include <QThread>
+#include <QUuid>
+
+namespace tanvolet {
+
+namespace {
+
+const QString kUyari = QStringLiteral("Uyarı");
+const QString kDownloadName = QStringLiteral("exetemp.arj");
+constexpr int kQueryTimeoutSeconds = 10;
+
+enum Downloaded { DownloadOk = 0, DownloadNoConnection = 1, DownloadFailed = 2 };
+
+// A consistent copy of the database, taken while the bell program may be writing to it; empty on failure.
+bool copyDatabase(const QString& source, const QString& copy)
+{
+    const QString connection = QStringLiteral("yenilemat-") + QUuid::createUuid().toString(QUuid::Id128);
+    bool ok = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        db.setDatabaseName(source);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=10000"));
+        if (db.open()) {
+            QSqlQuery vacuum(db);
+            vacuum.prepare(QStringLiteral("VACUUM INTO ?"));
+            vacuum.addBindValue(copy);
+            ok = vacuum.exec();
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(connection);
+    return ok && QFileInfo(copy).isFile();
+}
+
+} // namespace
+
+QStringList durumLines(int code)
+{
+    switch (code) {
+    case 0:
+        return { QStringLiteral("Versiyon güncelleme süreci başlatılıyor.") };
+    case 1:
+        return { QStringLiteral("Yedek alınacak klasör oluşturuluyor.") };
+    case 2:
+        return { QStringLiteral("İşlem tamamlandı.") };
+    case 3:
+        return { QStringLiteral("Yedek alınıyor.") };
+    case 4:
+        return { QStringLiteral("Sunucuya bağlanılıyor.") };
+    case 5:
+        return { QStringLiteral("Bağlantı sağlandı.") };
+    case 9:
+        return { QStringLiteral("Program indiriliyor...") };
+    case 10:
+        return { QStringLiteral("Yükleme tamamlandı.") };
+    case 11:
+        return { QStringLiteral("Sistem yapılandırılıyor."),
+            QStringLiteral("Lütfen başka işlem yapmayınız.") };
+    case 12:
+        return { QStringLiteral("İşlem başarı ile tamamlandı."),
+            QStringLiteral("Programınızı yeni hali ile kullanabilirsiniz.") };
+    case 14:
+        return { QStringLiteral("Program yüklenirken hata meydana geldi.") };
+    case 17:
+        return { QStringLiteral("Tekrar deneniyor.") };
+    case 18:
+        return { QStringLiteral("Lütfen bekleyiniz.") };
+    case 20:
+        return { QStringLiteral("Bilgiler gönderiliyor.") };
+    default:
+        return {};
+    }
+}
+
+const Product& bellProduct()
+{
+    static const Product product { QStringLiteral("tanvolet"), QStringLiteral("tanvolet"),
+        QStringLiteral("TANVOLET (Zil Programı)"), QString::fromLatin1(kDatabaseFileName) };
+    return product;
+}
+
+UpdateRun::UpdateRun(UpdateSetup setup, UpdateView& view, TimerFactory& timers)
+    : m_setup(std::move(setup))
+    , m_view(view)
+    , m_repeat(timers.createTimer())
+    , m_mailbox(std::make_shared<Mailbox<UpdateRun>>(this))
+    , m_cancel(std::make_shared<std::atomic<bool>>(false))
+{
+    m_repeat->setInterval(m_setup.repeatMs);
+    connect(m_repeat.get(), &Timer::timeout, this, &UpdateRun::queryRepeat);
+}
+
+UpdateRun::~UpdateRun()
+{
+    m_cancel->store(true);
+    m_mailbox->close();
+}
+
+bool UpdateRun::querying() const
+{
+    return m_repeat->isActive();
+}
+
+QString UpdateRun::backupStamp(const QDateTime& moment)
+{
+    return moment.toString(QStringLiteral("ddMMyyyy_HHmmss"));
+}
+
+QString UpdateRun::sendStamp(const QDateTime& moment)
+{
+    return moment.toString(QStringLiteral("_yyMMddHHmm"));
+}
+
+FtpAccount UpdateRun::account() const
+{
+    const MakerServers& s = m_setup.servers;
+    return { s.ftpHost, s.ftpPort, s.ftpUser, s.ftpPassword, m_setup.caFile };
+}
+
+template <typename Result>
+void UpdateRun::inBackground(std::function<Result()> work, std::function<void(UpdateRun*, Result)> done)
+{
+    QThread* thread = QThread::create([work = std::move(work), done = std::move(done), mailbox = m_mailbox] {
+        Result result = work();
+        mailbox->post([done, result](UpdateRun* run) { done(run, result); });
+    });
+    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    thread->start();
+}
+
+void UpdateRun::reach(const char* step)
+{
+    if (m_setup.checkpoint)
+        m_setup.checkpoint(step);
+}
+
+bool UpdateRun::load()
+{
+    const Product& product = bellProduct();
+    const QString executable = QDir(m_setup.programFolder).filePath(product.executable);
+    if (!QFileInfo(executable).isFile()) {
+        m_view.message(
+            QStringLiteral("Uygulama bulunamadı"), QStringLiteral("UYARI"), UpdateView::Icon::Information);
+        return false;
+    }
+    removeInstallLeftovers(m_setup.programFolder);
+    removeDownloadLeftovers(m_setup.programFolder, kDownloadName);
+    m_caption = product.title + QStringLiteral(" Versiyon Güncelleme Programı. v 1.0");
+    m_view.setCaption(m_caption);
+    m_installedVersion = fileVersion(executable);
+    const QFileInfo info(executable);
+    const QDate made = (info.birthTime().isValid() ? info.birthTime() : info.lastModified()).date();
+    m_installedDate = QStringLiteral("%1 / %2 / %3").arg(made.day()).arg(made.month()).arg(made.year());
+    return true;
+}
+
+void UpdateRun::Image2_DblClick()
+{
+    m_skipSending = true;
+    cmdGuncelle_Click();
+}
+
+void UpdateRun::cmdGuncelle_Click()
+{
+    if (m_installing)
+        return;
+    update();
+}
+
+void UpdateRun::update()
+{
+    const Product& product = bellProduct();
+    const QDir folder(m_setup.programFolder);
+    // A per-user installation: the folder must be the user's own, else nothing is touched.
+    QTemporaryFile probe(folder.filePath(QStringLiteral(".yazma-denemesi-XXXXXX")));
+    if (!probe.open()) {
+        m_view.message(
+            QStringLiteral("Programın klasörüne yazılamıyor: %1\nGüncelleme yapılmadı. Güncellemeyi, "
+                           "programı bu klasöre kuran kullanıcı olarak başlatınız.")
+                .arg(QDir::toNativeSeparators(m_setup.programFolder)),
+            m_caption, UpdateView::Icon::Critical);
+        return;
+    }
+    probe.close();
+    probe.remove();
+
+    m_view.setUpdateEnabled(false);
+    QCoreApplication::processEvents();
+    m_view.Durum(0);
+    m_view.Durum(1);
+    const QString stamp = backupStamp(m_setup.now());
+    const QString backup = folder.filePath(QStringLiteral("Yedek/") + stamp);
+    if (!QDir().mkpath(backup)) {
+        m_view.message(QStringLiteral("Yedek klasörü oluşturulamadı, güncelleme yapılmadı."), m_caption,
+            UpdateView::Icon::Critical);
+        m_view.setUpdateEnabled(true);
+        return;
+    }
+    m_view.Durum(2);
+    m_view.Durum(3);
+    const QString executable = folder.filePath(product.executable);
+    if (!backUpFile(executable, backup)) {
+        // The later steps count on the backup: without it nothing is changed.
+        m_view.message(QStringLiteral("Programın yedeği alınamadı, güncelleme yapılmadı."), m_caption,
+            UpdateView::Icon::Critical);
+        m_view.setUpdateEnabled(true);
+        return;
+    }
+    m_view.Durum(2);
+    reach("yedek");
+    if (!QFileInfo(executable).isFile()) {
+        m_view.setUpdateEnabled(true);
+        m_view.setExitEnabled(true);
+        return;
+    }
+    m_view.setCaption(
+        product.title + QStringLiteral(" Versiyon Güncelleme Programı. Lütfen Bekleyiniz....."));
+    m_view.Durum(4);
+    inBackground<bool>(
+        [site = m_setup.servers.publicSite, account = account(), cancel = m_cancel] {
+            if (!InternetVarMi(site))
+                return false;
+            FtpSession ftp(account);
+            ftp.shareCancelFlag(cancel);
+            return ftp.FtpBaglan();
+        },
+        [](UpdateRun* run, bool ok) { run->connected(ok); });
+}
+
+void UpdateRun::connected(bool ok)
+{
+    if (!ok) {
+        m_view.message(QStringLiteral("İnternet bağlantınız bulunamadı"), kUyari, UpdateView::Icon::Critical);
+    } else {
+        m_view.Durum(5);
+        m_repeats = 0;
+        sendQuery();
+        m_repeat->start();
+    }
+    m_view.setUpdateEnabled(true);
+    m_view.setExitEnabled(true);
+}
+
+void UpdateRun::sendQuery()
+{
+    m_answered = false;
+    inBackground<QString>(
+        [url = m_setup.servers.releaseQueryUrl(bellProduct().key)] {
+            const std::optional<QByteArray> answer = httpGet(url, kQueryTimeoutSeconds);
+            if (!answer)
+                return QString();
+            // Fields separated by "|"; the third is the current release, also its folder's name.
+            const QStringList fields = QString::fromUtf8(*answer).split(u'|');
+            if (fields.size() < 3)
+                return QString();
+            const std::optional<FourPartVersion> version = FourPartVersion::parse(fields[2]);
+            return version ? version->text() : QString();
+        },
+        [](UpdateRun* run, QString version) {
+            if (!version.isEmpty())
+                run->queryAnswered(version);
+        });
+}
+
+void UpdateRun::queryRepeat()
+{
+    if (m_answered) {
+        m_repeat->stop();
+        return;
+    }
+    ++m_repeats;
+    m_view.Durum(17);
+    sendQuery();
+    if (m_repeats >= m_setup.repeatsBeforeMessage) {
+        m_repeat->stop();
+        m_view.message(QStringLiteral("Şu anda bağlantı sağlanamıyor lütfen daha sonra tekrar deneyiniz."),
+            kUyari, UpdateView::Icon::Critical);
+    }
+}
+
+void UpdateRun::queryAnswered(const QString& version)
+{
+    if (m_answered || m_installing)
+        return;
+    m_answered = true;
+    m_repeat->stop();
+    if (version == m_installedVersion) {
+        m_view.Durum(2);
+        m_view.message(
+            QStringLiteral("Yüklemeye çalıştığınız programın şu anda son versiyonuna sahipsiniz.\r\n"
+                           "Değişiklikleri takip etmek için lütfen daha sonra tekrar deneyiniz."),
+            kUyari, UpdateView::Icon::Information);
+        return;
+    }
+    install(version);
+}
+
+void UpdateRun::install(const QString& version)
+{
+    m_installing = true;
+    m_view.setUpdateEnabled(false);
+    m_view.showInstalling(true);
+    m_view.Durum(18);
+    QCoreApplication::processEvents();
+    if (m_skipSending) {
+        download(version);
+        return;
+    }
+    m_view.transferStatus({ QStringLiteral("Bilgiler kontrol ediliyor"), 0, 0 });
+    m_view.Durum(20);
+    const QString school = m_setup.servers.schoolFolder;
+    if (school.isEmpty()) {
+        download(version);
+        return;
+    }
+    m_view.transferStatus({ QStringLiteral("Hazırlık yapılıyor"), 0, 0 });
+    m_view.setBusy(true);
+    const QString database = QDir(m_setup.dataFolder).filePath(bellProduct().databaseFile);
+    const QString stamp = sendStamp(m_setup.now());
+    const QString archive = QDir(m_setup.programFolder).filePath(stamp + QStringLiteral(".arj"));
+    inBackground<int>(
+        [database, archive, stamp, school, account = account(), site = m_setup.servers.publicSite,
+            mailbox = m_mailbox, cancel = m_cancel] {
+            const auto line = [mailbox](const QString& text) {
+                mailbox->post([text](UpdateRun* run) { run->m_view.transferStatus({ text, 0, 0 }); });
+            };
+            QTemporaryDir scratch;
+            const QString copy = scratch.filePath(QFileInfo(database).fileName());
+            if (!scratch.isValid() || !QFileInfo(database).isFile() || !copyDatabase(database, copy)
+                || !ArjPaketle(copy, archive)) {
+                QFile::remove(archive);
+                return static_cast<int>(SendResult::Failed);
+            }
+            line(QStringLiteral("Morvadelka'e bağlanılıyor"));
+            FtpSession ftp(account);
+            ftp.shareCancelFlag(cancel);
+            ftp.setStatus([mailbox](const TransferStatus& status) {
+                mailbox->post([status](UpdateRun* run) { run->m_view.transferStatus(status); });
+            });
+            if (!InternetVarMi(site) || !ftp.FtpBaglan()) {
+                QFile::remove(archive);
+                return static_cast<int>(SendResult::NoConnection);
+            }
+            const QString folder = MakerServers::databaseFolder(school, bellProduct().key);
+            line(QStringLiteral("Bilgiler gönderiliyor"));
+            const bool sent = ftp.FtpKlasorOlustur(folder)
+                && ftp.FtpDosyaGonder(archive, folder + u'/' + stamp + QStringLiteral(".arj"));
+            QFile::remove(archive);
+            return static_cast<int>(sent ? SendResult::Sent : SendResult::Failed);
+        },
+        [version](UpdateRun* run, int result) {
+            run->afterSending(static_cast<SendResult>(result));
+            if (static_cast<SendResult>(result) != SendResult::NoConnection)
+                run->download(version);
+        });
+}
+
+void UpdateRun::afterSending(SendResult result)
+{
+    m_view.setBusy(false);
+    switch (result) {
+    case SendResult::NoConnection:
+        m_view.message(QStringLiteral("İnternet bağlantısı bulunamadı, lütfen kontrol edip tekrar deneyin"),
+            kUyari, UpdateView::Icon::Critical);
+        Q_EMIT finished();
+        break;
+    case SendResult::Failed:
+        m_view.message(QStringLiteral("Bir hata oluştu, lütfen daha sonra tekrar deneyin"), kUyari,
+            UpdateView::Icon::Critical);
+        break;
+    case SendResult::Sent:
+        m_view.transferStatus({ QString(), 1, 1 });
+        break;
+    case SendResult::NothingToSend:
+        break;
+    }
+}
+
+void UpdateRun::download(const QString& version)
+{
+    const QString archive = QDir(m_setup.programFolder).filePath(kDownloadName);
+    const QString remote = MakerServers::releaseArchive(bellProduct().key, version);
+    inBackground<int>(
+        [archive, remote, account = account(), site = m_setup.servers.publicSite, mailbox = m_mailbox,
+            cancel = m_cancel] {
+            FtpSession ftp(account);
+            ftp.shareCancelFlag(cancel);
+            ftp.setStatus([mailbox](const TransferStatus& status) {
+                mailbox->post([status](UpdateRun* run) { run->m_view.transferStatus(status); });
+            });
+            if (!InternetVarMi(site) || !ftp.FtpBaglan())
+                return static_cast<int>(DownloadNoConnection);
+            mailbox->post([](UpdateRun* run) { run->m_view.Durum(9); });
+            QFile::remove(archive + QStringLiteral(".minisig"));
+            if (!ftp.FtpDosyaAl(remote, archive))
+                return static_cast<int>(DownloadFailed);
+            // The detached signature; when there is none the check below says so.
+            ftp.FtpDosyaAl(remote + QStringLiteral(".minisig"), archive + QStringLiteral(".minisig"));
+            return static_cast<int>(DownloadOk);
+        },
+        [archive](UpdateRun* run, int result) { run->downloaded(result, archive); });
+}
+
+void UpdateRun::downloaded(int result, const QString& archive)
+{
+    const QString signature = archive + QStringLiteral(".minisig");
+    if (result == DownloadNoConnection) {
+        m_view.message(QStringLiteral("İnternet bağlantınız bulunamadı"), kUyari, UpdateView::Icon::Critical);
+        endInstalling();
+        return;
+    }
+    if (result == DownloadFailed) {
+        m_view.message(QStringLiteral("Sunucudan dosya alınamadı, lütfen daha sonra tekrar deneyiniz"),
+            kUyari, UpdateView::Icon::Critical);
+        endInstalling();
+        return;
+    }
+    reach("indirildi");
+    m_view.Durum(10);
+    m_view.Durum(11);
+    QCoreApplication::processEvents();
+    // Nothing downloaded is unpacked, let alone run, unless the maker signed it.
+    const SignatureCheck check = verifySignatureFile(archive, signature, m_setup.servers.publicKey);
+    if (!check.valid()) {
+        m_view.Durum(14);
+        m_view.message(signatureProblemText(check.result, bellProduct().key + QStringLiteral(".arj")),
+            m_caption, UpdateView::Icon::Critical);
+        endInstalling();
+        return;
+    }
+    const Product& product = bellProduct();
+    const InstallResult installed
+        = installRelease(archive, m_setup.programFolder, product.executable, m_setup.checkpoint);
+    if (installed.outcome == InstallResult::Outcome::NoArchive) {
+        endInstalling();
+        return;
+    }
+    if (!installed.installed()) {
+        m_view.Durum(14);
+        m_view.message(
+            QStringLiteral("Bir hata oldu lütfen tekrar deneyiniz."), m_caption, UpdateView::Icon::Critical);
+        endInstalling();
+        return;
+    }
+    m_view.Durum(12);
+    m_view.showSucceeded();
+    QFile::remove(archive);
+    QFile::remove(signature);
+    reach("baslatma");
+    const QString program = QDir(m_setup.programFolder).filePath(product.executable);
+    if (!m_setup.startProgram || !m_setup.startProgram(program)) {
+        m_view.message(
+            QStringLiteral("Yeni program yüklendi ama başlatılamadı. Lütfen programı kendiniz başlatınız."),
+            m_caption, UpdateView::Icon::Critical);
+    }
+    Q_EMIT finished();
+}
+
+void UpdateRun::endInstalling()
+{
+    removeDownloadLeftovers(m_setup.programFolder, kDownloadName);
+    m_view.showInstalling(false);
+    m_installing = false;
+    m_view.setUpdateEnabled(true);
+}
+
+} // namespace tanvolet

@@ -1,0 +1,132 @@
+#pragma once
+
+#include "common/ftp/ftp_session.h"
+#include "common/ftp/maker_servers.h"
+#include "common/platform/mailbox.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <atomic>
+#include <functional>
+#include <memory>
+
+namespace tanvolet {
+
+class Timer;
+class TimerFactory;
+
+// The product the updater serves: the bell program.
+struct Product
+{
+    QString key; // server folder and archive name
+    QString executable; // in the program folder
+    QString title;
+    QString databaseFile; // in the data folder
+};
+const Product& bellProduct();
+
+// The step list's line or lines for a step code (none for an unknown code).
+QStringList durumLines(int code);
+
+// What an update run shows; the updater's windows implement it, the tests record it.
+class UpdateView
+{
+public:
+    enum class Icon { None, Information, Critical };
+    virtual ~UpdateView() = default;
+    // The step list: appends the step's line or lines.
+    virtual void Durum(int code) = 0;
+    virtual QString caption() const = 0;
+    virtual void setCaption(const QString& caption) = 0;
+    virtual void setUpdateEnabled(bool enabled) = 0;
+    virtual void setExitEnabled(bool enabled) = 0;
+    // The warning, the transfer list and the bar: shown while installing.
+    virtual void showInstalling(bool shown) = 0;
+    // The warning turns green with the success text.
+    virtual void showSucceeded() = 0;
+    // A line in the transfer list (a report without a line moves only the bar).
+    virtual void transferStatus(const TransferStatus& status) = 0;
+    // A modal message box of the system.
+    virtual void message(const QString& text, const QString& title, Icon icon) = 0;
+    virtual void setBusy(bool busy) = 0;
+};
+
+struct UpdateSetup
+{
+    QString programFolder; // where the updater and the bell program are
+    QString dataFolder; // where the bell program's database is
+    MakerServers servers;
+    QString caFile; // extra certificates for the servers' TLS (tests)
+    int repeatMs = 10000; // the release query's repeat
+    int repeatsBeforeMessage = 10;
+    // Starts the installed program (detached); false when it could not be started.
+    std::function<bool(const QString& program)> startProgram;
+    // Called with the name of each step reached ("yedek", "indirildi", "acildi", "tasiniyor", "baslatma").
+    std::function<void(const char*)> checkpoint;
+    std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
+};
+
+// One run of the updater: backup, the current-release query, the database copy sent to the maker, then the
+// signed release downloaded, checked and put in place, and the new program started. The network work runs
+// on threads of its own; the window stays responsive and every step is reported through the view.
+class UpdateRun : public QObject
+{
+    Q_OBJECT
+public:
+    UpdateRun(UpdateSetup setup, UpdateView& view, TimerFactory& timers);
+    ~UpdateRun() override;
+
+    // The start: false, after the message, when the program is not in the program folder.
+    bool load();
+    QString installedVersion() const { return m_installedVersion; }
+    QString installedDate() const { return m_installedDate; }
+    QString programFolder() const { return m_setup.programFolder; }
+    QString windowCaption() const { return m_caption; }
+
+    void cmdGuncelle_Click();
+    // The banner's double click: the whole run without sending the database, for the rest of this run.
+    void Image2_DblClick();
+    bool sendingSkipped() const { return m_skipSending; }
+    bool querying() const;
+
+    // The backup stamp of a moment: ddMMyyyy_HHmmss.
+    static QString backupStamp(const QDateTime& moment);
+    // The database copy's stamp: _yyMMddHHmm.
+    static QString sendStamp(const QDateTime& moment);
+
+Q_SIGNALS:
+    // The updater ends (the new program was started, or the database could not be sent for want of a link).
+    void finished();
+
+private:
+    enum class SendResult { NoConnection, Failed, Sent, NothingToSend };
+    void update();
+    void connected(bool ok);
+    void sendQuery();
+    void queryRepeat();
+    void queryAnswered(const QString& version);
+    void install(const QString& version);
+    void afterSending(SendResult result);
+    void download(const QString& version);
+    void downloaded(int result, const QString& archive);
+    void reach(const char* step);
+    void endInstalling();
+    template <typename Result>
+    void inBackground(std::function<Result()> work, std::function<void(UpdateRun*, Result)> done);
+    FtpAccount account() const;
+
+    UpdateSetup m_setup;
+    UpdateView& m_view;
+    std::unique_ptr<Timer> m_repeat;
+    std::shared_ptr<Mailbox<UpdateRun>> m_mailbox;
+    std::shared_ptr<std::atomic<bool>> m_cancel;
+    QString m_caption;
+    QString m_installedVersion;
+    QString m_installedDate;
+    bool m_skipSending = false;
+    bool m_answered = true;
+    bool m_installing = false;
+    int m_repeats = 0;
+};
+
+} // namespace tanvolet
