@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Pictures of the pages at the built-in colours (and of a filled Monday on the timetable page), of the countdown
-# and of the end-of-day window, on a 1024x768 and a 1920x1080 screen, of the program-closer window, into
-# docs/screenshots/, and of the printed weekday times of that week. Installs what it needs, builds, and runs the
+# and of the end-of-day window, on a 1024x768 and a 1920x1080 screen, of the program-closer window, of the
+# companion refresh window and the new-version notice, into docs/screenshots/, and of the printed weekday times
+# of that week. Installs what it needs, builds, and runs the
 # program on a fresh delivered database
 # under a private X server. Usage: scripts/screenshots.sh [BUILD_DIR]
 set -euo pipefail
@@ -102,4 +103,10 @@ XDG_CONFIG_HOME="$work/end-of-day-config" DBUS_SYSTEM_BUS_ADDRESS=unix:path=/non
     dbus-run-session -- /usr/bin/python3 tests/support/drive_window.py "$build_dir/tanvolet" "$data" \
     '[["show"],["wait","İPTAL",90],["screen","docs/screenshots/end-of-day-1024x768.png"]]' \
     2> >(grep -v -e 'fd limit' -e 'dbus-daemon' -e 'SpiRegistry' >&2)
+# The companion refresh window (downloading, two status lines, half the bar) and the new-version notice, drawn
+# offscreen by their own tests, which check the colours of these pictures.
+TANVOLET_SCREENSHOT_DIR="$PWD/docs/screenshots" QT_QPA_PLATFORM=offscreen LANG=C.UTF-8 \
+    "$build_dir/tests/windows_tests" --gtest_brief=1 \
+    --gtest_filter='frmServisGuncellemeProgress.PictureShows*:frmYeniVersiyonUyari.SaysWhichVersionExists*' \
+    2> >(grep -v 'does not support raise' >&2)
 ls docs/screenshots/
