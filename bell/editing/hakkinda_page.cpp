@@ -3,6 +3,7 @@
 #include "bell/audio/player_control.h"
 #include "bell/store/database.h"
 #include "bell/store/institution.h"
+#include "common/ftp/maker_servers.h"
 #include "common/platform/event_log.h"
 #include "common/platform/message_service.h"
 #include "common/platform/settings_store.h"
@@ -15,15 +16,10 @@
 
 namespace tanvolet {
 
-namespace {
-constexpr auto kProductWebSite = "https://tanvolet.example/";
-} // namespace
-
 QString productWebAddress(const SettingsStore& settings)
 {
-    const QString fallback = QString::fromLatin1(kProductWebSite);
-    const QString stored = settings.value(
-        QStringLiteral("Tanvolet"), QStringLiteral("Sunucular"), QStringLiteral("WebAdresi"), fallback);
+    const QString fallback = MakerServers::load(MemorySettingsStore()).webBase;
+    const QString stored = MakerServers::load(settings).webBase;
     // The link is opened by the desktop: nothing but a web page may be behind it.
     const QUrl url(stored.trimmed(), QUrl::StrictMode);
     const bool web = url.isValid() && !url.host().isEmpty()
@@ -45,6 +41,18 @@ HakkindaPage::HakkindaPage(
         QStringLiteral("<a href=\"%1\">%2</a>").arg(address.toHtmlEscaped(), address.toHtmlEscaped()));
     m_ui->lblUretici->setText(QString::fromUtf8(kMakerStatusText));
     m_ui->lblKurumAdi->installEventFilter(this);
+    const struct
+    {
+        QPushButton* button;
+        const char* program;
+    } companions[] = { { m_ui->cmdVersiyonGuncelle, "Yenilemat" }, { m_ui->cmdBilgileriAl, "Alimat" },
+        { m_ui->cmdBilgileriGonder, "Verimat" } };
+    for (const auto& companion : companions) {
+        const QString program = QString::fromLatin1(companion.program);
+        connect(companion.button, &QPushButton::clicked, this,
+            [this, program] { Q_EMIT companionRequested(program); });
+    }
+    connect(m_ui->cmdDestekAl, &QPushButton::clicked, this, &HakkindaPage::supportRequested);
 }
 
 HakkindaPage::~HakkindaPage() = default;

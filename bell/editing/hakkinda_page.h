@@ -14,13 +14,13 @@ class EventLog;
 class MessageService;
 class SettingsStore;
 
-// The product's web address: a per-user setting (application "Tanvolet", section "Sunucular", key
-// "WebAdresi"); only an http or https address is used, else the built-in one.
+// The product's web address: the maker's web server (application "Tanvolet", section "Sunucular", key
+// "WebAdresi"); only an http or https address is used, else the maker's own.
 QString productWebAddress(const SettingsStore& settings);
 
 // The "Hakkında" page: the institution's name (a double click changes it), the thanks and news lines with the
-// product's web address, "Destek Al" (greyed until the support tool can be fetched with a checked signature)
-// and the contact texts.
+// product's web address, the buttons that refresh and start the companion programs, "Destek Al" and the
+// contact texts.
 class HakkindaPage : public QWidget
 {
     Q_OBJECT
@@ -35,6 +35,9 @@ public:
 
 Q_SIGNALS:
     void institutionNameChanged(const QString& name);
+    // A companion program's button: "Yenilemat", "Alimat" or "Verimat".
+    void companionRequested(const QString& name);
+    void supportRequested();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

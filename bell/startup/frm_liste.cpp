@@ -28,11 +28,16 @@
 #include "bell/store/institution.h"
 #include "bell/windows/accessible_names.h"
 #include "bell/windows/appearance.h"
+#include "bell/windows/companion_refresh.h"
 #include "bell/windows/frm_genie.h"
 #include "bell/windows/frm_sure_gosterim.h"
+#include "bell/windows/frm_yeni_versiyon_uyari.h"
+#include "bell/windows/maker_link.h"
 #include "bell/windows/platform_dialogs.h"
 #include "bell/windows/program_closing.h"
+#include "bell/windows/support_tool.h"
 #include "bell/windows/twips.h"
+#include "common/ftp/versions.h"
 #include "common/platform/clock.h"
 #include "common/platform/data_paths.h"
 #include "common/platform/event_log.h"
@@ -145,6 +150,14 @@ frmListe::frmListe(MainServices services, bool trayAvailable, QWidget* parent)
             ProgramPowerOffLauncher::besideExecutable(), services.log);
         m_powerOff = m_ownPowerOff.get();
     }
+    if (services.maker) {
+        m_maker = services.maker;
+    } else {
+        m_ownMaker = std::make_unique<NetworkMakerLink>(
+            services.settings, QCoreApplication::applicationDirPath(), services.resources.programFolder());
+        m_maker = m_ownMaker.get();
+    }
+    m_companions = std::make_unique<CompanionRefresh>(services.messages, services.log, this);
     connect(m_engine.get(), &BellEngine::endOfDay, this, &frmListe::openEndOfDay);
     connect(m_engine.get(), &BellEngine::exitCancelled, this, [this] {
         m_external->start();
@@ -165,6 +178,7 @@ frmListe::frmListe(MainServices services, bool trayAvailable, QWidget* parent)
 frmListe::~frmListe()
 {
     // Our own windows without a parent read the engine and the log: they go before them.
+    delete m_versionNotice;
     delete m_genie;
     delete m_sureGosterim;
 }
@@ -202,6 +216,8 @@ void frmListe::buildFrame()
     }
     connect(m_ayarlar, &AyarlarPage::showWorkListRequested, this, &frmListe::showWorkListOnItsScreen);
     connect(m_ayarlar, &AyarlarPage::hideWorkListRequested, this, &frmListe::hideWorkList);
+    connect(m_hakkinda, &HakkindaPage::companionRequested, this, &frmListe::companionButton);
+    connect(m_hakkinda, &HakkindaPage::supportRequested, this, &frmListe::DestekAl);
     connect(m_hakkinda, &HakkindaPage::institutionNameChanged, this,
         [this](const QString& name) { m_texts.institutionName = name; });
 
@@ -552,9 +568,7 @@ void frmListe::buildTray()
         action->setObjectName(QString::fromLatin1(name));
         return action;
     };
-    QAction* support = addEntry("mnuDestekAl", "Destek Al");
-    // Fetching the remote-support tool needs the download and signature check of the updater.
-    support->setEnabled(false);
+    connect(addEntry("mnuDestekAl", "Destek Al"), &QAction::triggered, this, &frmListe::DestekAl);
     const struct
     {
         const char* name;
@@ -590,8 +604,105 @@ void frmListe::Form_Load()
     m_engine->DurumKontrol();
     // Once, at the start: a reload (a profile change, a new day) does not put the countdown over the screen
     // again after the user closed it.
+    if (!std::exchange(m_versionQueried, true))
+        startVersionQuery();
     if (std::exchange(m_countdownAtStart, false))
         cmdSureGosterim_Click();
+}
+
+void frmListe::companionButton(const QString& name)
+{
+    if (m_companionBusy)
+        return;
+    m_companionBusy = true;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    m_maker->askInternet(this, [this, name](bool fast) {
+        if (!fast) {
+            QApplication::restoreOverrideCursor();
+            m_companionBusy = false;
+            m_services.messages.Mesaj(
+                QStringLiteral("İnternet bağlantınız bulunamadı"), 16, QStringLiteral("İnternet"));
+            return;
+        }
+        const QString folder = m_maker->programFolder();
+        auto connection = std::make_shared<QMetaObject::Connection>();
+        *connection = connect(m_companions.get(), &CompanionRefresh::finished, this,
+            [this, name, folder, connection](CompanionRefresh::Outcome outcome) {
+                disconnect(*connection);
+                QApplication::restoreOverrideCursor();
+                m_companionBusy = false;
+                const QString program = CompanionRefresh::programFile(folder, name);
+                // A refused release is never run, nor the copy it may have left.
+                if (outcome == CompanionRefresh::Outcome::Refused || !isExistingFile(program))
+                    return;
+                if (!m_maker->startProgram(program)) {
+                    m_services.log.write(QStringLiteral("%1 could not be started").arg(program));
+                    return;
+                }
+                // At once: the companion (the updater above all) takes the bell program's place.
+                m_services.log.write(QStringLiteral("%1 started; the program ends at once").arg(name));
+                m_engine->stopSchedule();
+                m_unloading = true;
+                Q_EMIT programEnding();
+            });
+        if (!m_companions->ServisProgramlariVersiyonKontrolu(name, m_maker->servers(), folder)) {
+            disconnect(*connection);
+            QApplication::restoreOverrideCursor();
+            m_companionBusy = false;
+        }
+    });
+}
+
+void frmListe::DestekAl()
+{
+    if (m_supportBusy)
+        return;
+    m_supportBusy = true;
+    m_services.messages.ShowWait(QStringLiteral("Lütfen Bekleyin"));
+    fetchSupportTool(
+        this, m_maker->servers(), m_maker->programFolder(), [this](const SupportToolFetch& fetch) {
+            m_services.messages.CloseWait();
+            m_supportBusy = false;
+            if (!fetch.downloaded) {
+                m_services.log.write(QStringLiteral("support tool not downloaded"));
+                return;
+            }
+            if (fetch.signature != SignatureCheck::Result::Valid) {
+                m_services.log.write(QStringLiteral("support tool refused: its signature does not verify"));
+                m_services.messages.Mesaj(signatureProblemText(fetch.signature, QStringLiteral("yardimat")),
+                    16, QStringLiteral("Destek Al"));
+                return;
+            }
+            if (!m_maker->startProgram(fetch.path))
+                m_services.log.write(QStringLiteral("support tool could not be started"));
+        });
+}
+
+void frmListe::startVersionQuery()
+{
+    m_maker->askInternet(this, [this](bool fast) {
+        if (!fast)
+            return;
+        m_maker->askVersionPage(this, [this](const std::optional<QString>& page) {
+            if (!page || m_versionNotice)
+                return;
+            const std::optional<QString> announced = announcedVersion(*page);
+            if (!announced
+                || !announcedIsNewer(
+                    *announced, TANVOLET_VERSION_MAJOR, TANVOLET_VERSION_MINOR, TANVOLET_VERSION_REVISION))
+                return;
+            m_services.log.write(QStringLiteral("version %1 is out").arg(*announced));
+            m_versionNotice = new frmYeniVersiyonUyari(*announced, m_services.timers, this);
+            connect(m_versionNotice, &frmYeniVersiyonUyari::clicked, this,
+                [this] { companionButton(QStringLiteral("Yenilemat")); });
+            m_versionNotice->showSliding();
+        });
+    });
+}
+
+frmYeniVersiyonUyari* frmListe::versionNotice() const
+{
+    return m_versionNotice;
 }
 
 void frmListe::cmdSureGosterim_Click()

@@ -38,6 +38,9 @@ class frmAnonsKayit;
 class frmGenie;
 class frmSureGosterim;
 class PowerOffLauncher;
+class MakerLink;
+class CompanionRefresh;
+class frmYeniVersiyonUyari;
 class MuzikListesiPage;
 class OzelGunlerPage;
 class SabitlerPage;
@@ -78,6 +81,9 @@ struct MainServices
     MasterVolume* masterVolume = nullptr;
     // Starts the power-off program at the end of the day; `kapamat` beside the executable when not given.
     PowerOffLauncher* powerOff = nullptr;
+    // The maker's servers, the internet verdict and starting the companion programs; the network and the
+    // executable's folder when not given.
+    MakerLink* maker = nullptr;
 };
 
 // The main window: the frame around the seven pages, the page menu, the tray icon and its menu, hiding,
@@ -114,6 +120,16 @@ public:
     // The load: core load into the shared state, the widgets follow it, then the schedule is put in step
     // with the clock.
     void Form_Load();
+    // A companion program's button ("Yenilemat", "Alimat", "Verimat"): with a usable internet the program is
+    // refreshed from the maker's server, then started in the bell program's place, which ends at once.
+    void companionButton(const QString& name);
+    // "Destek Al": a fresh, signed copy of the remote-support tool is fetched and started.
+    void DestekAl();
+    // Asks the maker's version page (once per start, when the internet is usable) and shows the notice when
+    // a newer program is out.
+    void startVersionQuery();
+    CompanionRefresh& companionRefresh() { return *m_companions; }
+    frmYeniVersiyonUyari* versionNotice() const;
     // The load with the profile given: name's rows are loaded (none: the profile in force is chosen again,
     // unless a profile is being edited).
     void DuzenIleYukle(const QString& name);
@@ -240,6 +256,12 @@ private:
     std::unique_ptr<ExternalControl> m_external;
     std::unique_ptr<PowerOffLauncher> m_ownPowerOff;
     PowerOffLauncher* m_powerOff = nullptr;
+    std::unique_ptr<MakerLink> m_ownMaker;
+    MakerLink* m_maker = nullptr;
+    std::unique_ptr<CompanionRefresh> m_companions;
+    bool m_companionBusy = false;
+    bool m_supportBusy = false;
+    bool m_versionQueried = false;
     std::unique_ptr<BellEngine> m_engine;
     std::unique_ptr<Appearance> m_appearance;
     std::unique_ptr<ProgramClosing> m_programClosing;
@@ -270,6 +292,7 @@ private:
     frmOzelZil* m_ozelZil = nullptr;
     QPointer<frmSureGosterim> m_sureGosterim;
     QPointer<frmGenie> m_genie;
+    QPointer<frmYeniVersiyonUyari> m_versionNotice;
     // The power-off minute in which "İPTAL" was pressed ("yyyy-MM-dd HH:mm"): should the program stay open
     // after all (the board never confirmed the amplifier off), that minute powers nothing off.
     QString m_powerOffCancelledIn;

@@ -41,6 +41,12 @@ public:
 
     // Status lines and progress, called on the calling thread during transfers.
     void setStatus(std::function<void(const TransferStatus&)> status) { m_status = std::move(status); }
+    // A report of the caller's own (a step of its work) through the same channel.
+    void reportStatus(const TransferStatus& status)
+    {
+        if (m_status)
+            m_status(status);
+    }
     // The bell program's chatter ("İstek gönderiliyor: n bytes", "Cevap alındı: n bytes") besides progress.
     void setRequestLines(bool on) { m_requestLines = on; }
     // Stops a transfer in progress as soon as possible, and every later one (any thread).

@@ -12,6 +12,7 @@
 #include "bell/windows/platform_dialogs.h"
 #include "common/platform/manual_clock.h"
 #include "common/platform/settings_store.h"
+#include "tests/support/fake_maker_link.h"
 #include "tests/support/fake_power_off.h"
 #include "tests/support/fakes.h"
 #include "tests/support/files.h"
@@ -129,6 +130,7 @@ struct WindowFixture
     ScriptedDialogs dialogs;
     FakeMasterVolume master;
     FakePowerOffLauncher powerOff;
+    FakeMakerLink maker;
     std::unique_ptr<frmListe> window;
 
     explicit WindowFixture(bool tray = true, const std::function<void(WindowFixture&)>& prepare = {})
@@ -139,7 +141,7 @@ struct WindowFixture
             prepare(*this);
         window = std::make_unique<frmListe>(
             MainServices { db, settings, processes, log, clock, messages, resources, clock, player,
-                *serialLink, board, &dialogs, &master, &powerOff },
+                *serialLink, board, &dialogs, &master, &powerOff, &maker },
             tray);
         window->Form_Load();
     }

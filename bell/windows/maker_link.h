@@ -1,0 +1,56 @@
+#pragma once
+
+#include "common/ftp/maker_servers.h"
+
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace tanvolet {
+
+class InternetSpeed;
+class SettingsStore;
+
+// The bell program's reach to the maker: where the servers are, the program folder that companion programs
+// are put in, the internet verdict and the version page, and starting a program. The real one goes on the
+// network on threads of its own and answers on the calling thread; the tests give their own.
+class MakerLink
+{
+public:
+    virtual ~MakerLink() = default;
+    virtual MakerServers servers() const = 0;
+    virtual QString programFolder() const = 0;
+    // Whether the internet is fast enough to use in this run: the first question tests it, the verdict then
+    // holds for the run. answer runs on context's thread (not when context is gone).
+    virtual void askInternet(QObject* context, std::function<void(bool fast)> answer) = 0;
+    // The text of the maker's version page; none when it cannot be had.
+    virtual void askVersionPage(QObject* context, std::function<void(std::optional<QString> page)> answer)
+        = 0;
+    // Starts a program of the program folder on its own; false when it could not be started.
+    virtual bool startProgram(const QString& path) = 0;
+};
+
+class NetworkMakerLink final : public MakerLink
+{
+public:
+    // scratchFolder: where the speed-test picture is put for a moment (the private work folder).
+    NetworkMakerLink(const SettingsStore& settings, QString programFolder, QString scratchFolder);
+    ~NetworkMakerLink() override;
+
+    MakerServers servers() const override;
+    QString programFolder() const override { return m_programFolder; }
+    void askInternet(QObject* context, std::function<void(bool fast)> answer) override;
+    void askVersionPage(QObject* context, std::function<void(std::optional<QString> page)> answer) override;
+    bool startProgram(const QString& path) override;
+
+private:
+    struct Verdict;
+    const SettingsStore& m_settings;
+    QString m_programFolder;
+    std::shared_ptr<Verdict> m_verdict;
+    QString m_scratchFolder;
+};
+
+} // namespace tanvolet

@@ -1,0 +1,291 @@
+#include "bell/startup/frm_liste.h"
+#include "bell/windows/companion_refresh.h"
+#include "bell/windows/frm_servis_guncelleme_progress.h"
+#include "bell/windows/frm_yeni_versiyon_uyari.h"
+#include "common/ftp/versions.h"
+#include "tests/support/ftp_test_server.h"
+#include "tests/support/printers.h"
+#include "tests/support/signer.h"
+#include "tests/support/web_test_server.h"
+#include "tests/support/window_fixture.h"
+
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+using namespace tanvolet;
+using namespace tanvolet::test;
+
+namespace {
+
+bool makeRar(const QString& path, const QStringList& entries)
+{
+    QProcess python;
+    python.start("/usr/bin/python3", QStringList { MAKE_RAR, path } + entries);
+    return python.waitForFinished(30000) && python.exitCode() == 0;
+}
+
+QString companion(const QString& version)
+{
+    return QString("#!/bin/sh\n# TANVOLET-SURUM:%1\n").arg(version);
+}
+
+// The maker's file server with release folders of Yenilemat, each holding its signed archive.
+struct CompanionServer
+{
+    FtpTestServer ftp;
+    Signer signer;
+    bool keys = signer.makeKeys("maker");
+
+    bool publish(const QString& version, const QStringList& entries, bool sign = true)
+    {
+        const QString folder = "morva/Programlar/yenilemat/" + version;
+        ftp.makeFolder(folder);
+        const QString archive = ftp.path(folder + "/yenilemat.rar");
+        return makeRar(archive, entries) && (!sign || signer.sign("maker", archive));
+    }
+    void pointAtMe(FakeMakerLink& maker) const
+    {
+        maker.makerServers.ftpPort = ftp.port();
+        maker.makerServers.publicKey = signer.publicKeyText;
+        maker.internetFast = true;
+    }
+};
+
+// Presses a companion's button and waits until its work is over.
+void press(WindowFixture& f, const QString& program)
+{
+    f.window->companionButton(program);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return !f.window->companionRefresh().running() && !QApplication::overrideCursor(); }, 30000));
+    QTest::qWait(50);
+}
+
+} // namespace
+
+TEST(CompanionRefresh, TheNewestReleaseByTheWalksRuleIsFetchedCheckedAndStartedInTheProgramsPlace)
+{
+    CompanionServer server;
+    ASSERT_TRUE(server.keys);
+    // In the server's order; against 9.1.0.2 only 9.1.0.5 is newer (the third part is not compared).
+    for (const QString version : { "9.1.0.1", "9.1.0.5", "9.1.5.2" })
+        ASSERT_TRUE(server.publish(version, { "yenilemat=" + companion(version) }));
+    WindowFixture f;
+    server.pointAtMe(f.maker);
+    const QString local = CompanionRefresh::programFile(f.maker.programFolder(), "Yenilemat");
+    writeFile(local, companion("9.1.0.2").toUtf8());
+    QSignalSpy ending(f.window.get(), &frmListe::programEnding);
+
+    press(f, "Yenilemat");
+    EXPECT_TRUE(f.messages.shown.isEmpty()) << f.messages.shown.value(0).text.toStdString();
+    EXPECT_EQ(fileVersion(local), "9.1.0.5");
+    EXPECT_TRUE(QFileInfo(local).isExecutable());
+    EXPECT_EQ(f.maker.started, QStringList { local });
+    EXPECT_EQ(ending.count(), 1);
+    frmServisGuncellemeProgress* window = f.window->companionRefresh().window();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->updatingCaption(), "Yenilemat Güncelleniyor");
+    EXPECT_TRUE(window->updatingShown());
+    EXPECT_FALSE(window->isVisible());
+
+    // Not installed: it counts as 1.0.0.0, so any release is newer.
+    QFile::remove(local);
+    QDir(server.ftp.path("morva/Programlar/yenilemat")).removeRecursively();
+    ASSERT_TRUE(server.publish("1.0.0.7", { "yenilemat=" + companion("1.0.0.7") }));
+    f.maker.started.clear();
+    press(f, "Yenilemat");
+    EXPECT_EQ(fileVersion(local), "1.0.0.7");
+    EXPECT_EQ(f.maker.started, QStringList { local });
+}
+
+TEST(CompanionRefresh, ReleasesThatAreNotTheMakersAreNeverUnpackedOrRun)
+{
+    const struct
+    {
+        const char* what;
+        bool sign;
+        bool tamper;
+        QStringList entries;
+    } cases[] = {
+        { "unsigned", false, false, { "yenilemat=" + companion("9.1.0.5") } },
+        { "tampered", true, true, { "yenilemat=" + companion("9.1.0.5") } },
+        { "signed but climbing out", true, false, { "../yenilemat=" + companion("9.1.0.5") } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CompanionServer server;
+        ASSERT_TRUE(server.keys);
+        ASSERT_TRUE(server.publish("9.1.0.5", c.entries, c.sign));
+        if (c.tamper) {
+            const QString archive = server.ftp.path("morva/Programlar/yenilemat/9.1.0.5/yenilemat.rar");
+            QByteArray bytes = readFile(archive);
+            bytes[bytes.size() - 10] = bytes[bytes.size() - 10] ^ 0x20;
+            writeFile(archive, bytes);
+        }
+        WindowFixture f;
+        server.pointAtMe(f.maker);
+        const QString local = CompanionRefresh::programFile(f.maker.programFolder(), "Yenilemat");
+        writeFile(local, companion("9.1.0.2").toUtf8());
+        QSignalSpy ending(f.window.get(), &frmListe::programEnding);
+        press(f, "Yenilemat");
+        ASSERT_EQ(f.messages.shown.size(), 1);
+        EXPECT_EQ(f.messages.shown[0].style, 16);
+        EXPECT_TRUE(f.messages.shown[0].text.contains("çalıştırılmadı"))
+            << f.messages.shown[0].text.toStdString();
+        EXPECT_EQ(fileVersion(local), "9.1.0.2");
+        EXPECT_TRUE(f.maker.started.isEmpty());
+        EXPECT_EQ(ending.count(), 0);
+        EXPECT_FALSE(QFileInfo::exists(QFileInfo(f.maker.programFolder()).dir().filePath("yenilemat")));
+    }
+}
+
+TEST(CompanionRefresh, WithoutAUsableInternetOrAServerTheInstalledProgramDecides)
+{
+    {
+        SCOPED_TRACE("slow internet");
+        WindowFixture f;
+        QSignalSpy ending(f.window.get(), &frmListe::programEnding);
+        writeFile(
+            CompanionRefresh::programFile(f.maker.programFolder(), "Alimat"), companion("1.0.0.0").toUtf8());
+        press(f, "Alimat");
+        ASSERT_EQ(f.messages.shown.size(), 1);
+        EXPECT_EQ(f.messages.shown[0].text, "İnternet bağlantınız bulunamadı");
+        EXPECT_EQ(f.messages.shown[0].title, "İnternet");
+        EXPECT_EQ(f.messages.shown[0].style, 16);
+        EXPECT_TRUE(f.maker.started.isEmpty());
+    }
+    {
+        SCOPED_TRACE("the file server does not answer: the installed program starts without a word");
+        WindowFixture f;
+        f.maker.internetFast = true;
+        QSignalSpy ending(f.window.get(), &frmListe::programEnding);
+        const QString local = CompanionRefresh::programFile(f.maker.programFolder(), "Verimat");
+        writeFile(local, companion("1.0.0.0").toUtf8());
+        press(f, "Verimat");
+        EXPECT_TRUE(f.messages.shown.isEmpty());
+        EXPECT_EQ(f.maker.started, QStringList { local });
+        EXPECT_EQ(ending.count(), 1);
+    }
+    {
+        SCOPED_TRACE("no release folder; then nothing installed: the bell program goes on");
+        CompanionServer server;
+        WindowFixture f;
+        server.pointAtMe(f.maker);
+        QSignalSpy ending(f.window.get(), &frmListe::programEnding);
+        press(f, "Alimat");
+        ASSERT_EQ(f.messages.shown.size(), 1);
+        EXPECT_EQ(f.messages.shown[0].text, "Bir hata oluştu, lütfen daha sonra tekrar deneyiniz.");
+        EXPECT_EQ(f.messages.shown[0].title, "UYARI");
+        EXPECT_TRUE(f.maker.started.isEmpty());
+        EXPECT_EQ(ending.count(), 0);
+    }
+    {
+        SCOPED_TRACE("the release's archive is missing: the installed program is kept and started");
+        CompanionServer server;
+        server.ftp.makeFolder("morva/Programlar/yenilemat/9.1.0.5");
+        WindowFixture f;
+        server.pointAtMe(f.maker);
+        const QString local = CompanionRefresh::programFile(f.maker.programFolder(), "Yenilemat");
+        writeFile(local, companion("9.1.0.2").toUtf8());
+        QSignalSpy ending(f.window.get(), &frmListe::programEnding);
+        press(f, "Yenilemat");
+        ASSERT_EQ(f.messages.shown.size(), 1);
+        EXPECT_EQ(f.messages.shown[0].text,
+            "Morvadelka'e Yenilemat güncelleştirilemiyor, mevcut sürümle gönderilecektir?");
+        EXPECT_EQ(f.messages.shown[0].style, 0);
+        EXPECT_EQ(fileVersion(local), "9.1.0.2");
+        EXPECT_EQ(f.maker.started, QStringList { local });
+    }
+}
+
+TEST(VersionNotice, ShownOnceWhenTheMakersPageAnnouncesANewerProgram)
+{
+    const struct
+    {
+        const char* page;
+        bool shown;
+    } cases[] = { { "v=10.0.0.1", true }, { "v=1.0.0.1", true }, { "surum=1.1.0.0", true },
+        { "v=1.0.5.0", false }, { "v=1.0.0.0", false }, { "v=100.0.0.1", false }, { "bakımda", false } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.page);
+        WindowFixture f(true, [&](WindowFixture& fixture) {
+            fixture.maker.internetFast = true;
+            fixture.maker.versionPage = QString::fromUtf8(c.page);
+        });
+        QTest::qWait(50);
+        EXPECT_EQ(f.maker.versionQuestions, 1);
+        ASSERT_EQ(f.window->versionNotice() != nullptr, c.shown);
+        if (c.shown) {
+            const QString version = QString::fromUtf8(c.page).section('=', 1);
+            EXPECT_EQ(f.window->versionNotice()->text(),
+                "Tanvolet Programının " + version + " Sürümü Mevcut.\nİndirmek İçin Tıklayınız.");
+        }
+        // A reload (a profile change, a new day) asks nothing again.
+        f.window->Form_Load();
+        QTest::qWait(50);
+        EXPECT_EQ(f.maker.versionQuestions, 1);
+    }
+    {
+        SCOPED_TRACE("no usable internet: the page is not asked");
+        WindowFixture f(true, [](WindowFixture& fixture) { fixture.maker.versionPage = "v=10.0.0.1"; });
+        QTest::qWait(50);
+        EXPECT_EQ(f.maker.internetQuestions, 1);
+        EXPECT_EQ(f.maker.versionQuestions, 0);
+        EXPECT_EQ(f.window->versionNotice(), nullptr);
+    }
+}
+
+TEST(VersionNotice, AClickRunsTheUpdateButtonAndStaysOpen)
+{
+    WindowFixture f(true, [](WindowFixture& fixture) {
+        fixture.maker.internetFast = true;
+        fixture.maker.versionPage = "v=10.0.0.1";
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.window->versionNotice() != nullptr; }, 5000));
+    const QString updater = CompanionRefresh::programFile(f.maker.programFolder(), "Yenilemat");
+    writeFile(updater, companion("1.0.0.0").toUtf8());
+    QSignalSpy ending(f.window.get(), &frmListe::programEnding);
+    Q_EMIT f.window->versionNotice()->clicked();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !f.maker.started.isEmpty(); }, 30000));
+    EXPECT_EQ(f.maker.started, QStringList { updater });
+    EXPECT_EQ(ending.count(), 1);
+    EXPECT_NE(f.window->versionNotice(), nullptr);
+}
+
+TEST(SupportTool, OnlyASignedToolIsStarted)
+{
+    Signer signer;
+    ASSERT_TRUE(signer.makeKeys("maker"));
+    const struct
+    {
+        const char* what;
+        bool publish;
+        bool sign;
+        bool started;
+        int messages;
+    } cases[] = { { "signed", true, true, true, 0 }, { "unsigned", true, false, false, 1 },
+        { "not on the server", false, false, false, 0 } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WebServer web;
+        if (c.publish) {
+            writeFile(web.root.filePath("yardimat"), "#!/bin/sh\n");
+            if (c.sign) {
+                ASSERT_TRUE(signer.sign("maker", web.root.filePath("yardimat")));
+            }
+        }
+        WindowFixture f;
+        f.maker.makerServers.webBase = web.address("");
+        f.maker.makerServers.publicKey = signer.publicKeyText;
+        const QString tool = QDir(f.maker.programFolder()).filePath("yardimat");
+        writeFile(tool, "an old copy");
+        f.window->DestekAl();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return f.messages.waitClosed == 1; }, 30000));
+        QTest::qWait(20);
+        EXPECT_EQ(f.messages.waitTexts, QStringList { "Lütfen Bekleyin" });
+        EXPECT_EQ(f.messages.shown.size(), c.messages);
+        EXPECT_EQ(f.maker.started, c.started ? QStringList { tool } : QStringList());
+        EXPECT_EQ(QFileInfo(tool).isExecutable(), c.started);
+        EXPECT_EQ(QFileInfo::exists(tool), c.started); // the old copy goes in every case
+    }
+}
