@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Every include points down: a file may include headers of its own folder and of the folders below it.
 
-Order, bottom to top: common, store, audio, amplifier, engine, editing and windows, startup. Every spelling
+Order, bottom to top: common, store, audio, amplifier, engine, editing and windows, startup. The updater and the
+power-off program include nothing of the bell program. Every spelling
 of an include counts (quotes or angle brackets, spaces after '#', paths relative to the file), and so do the
 headers that Designer forms name for their custom widgets.
 """
@@ -34,10 +35,18 @@ def resolve(including, header):
 def main():
     root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
     os.chdir(root)
-    listed = subprocess.run(["git", "ls-files", "--cached", "--others", "--exclude-standard", "common", "bell"],
+    listed = subprocess.run(["git", "ls-files", "--cached", "--others", "--exclude-standard", "common", "bell", "updater", "poweroff"],
                             capture_output=True, text=True, check=True).stdout.split()
     problems = []
     for path in sorted(set(listed)):
+        if path.startswith(("updater/", "poweroff/")) and path.endswith((".h", ".cpp", ".ui")) and os.path.exists(path):
+            # The updater and the power-off program stand beside the bell program: they build on common/ only.
+            with open(path, encoding="utf-8", errors="replace") as source:
+                text = source.read()
+            for match in map(INCLUDE.match, text.splitlines()):
+                if match and resolve(path, match.group(1).strip()).startswith("bell/"):
+                    problems.append(f"layer: {path} includes {match.group(1).strip()}, a part of the bell program")
+            continue
         level = rank(path)
         if level is None or not path.endswith((".h", ".cpp", ".ui")) or not os.path.exists(path):
             continue

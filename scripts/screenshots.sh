@@ -109,4 +109,14 @@ TANVOLET_SCREENSHOT_DIR="$PWD/docs/screenshots" QT_QPA_PLATFORM=offscreen LANG=C
     "$build_dir/tests/windows_tests" --gtest_brief=1 \
     --gtest_filter='frmServisGuncellemeProgress.PictureShows*:frmYeniVersiyonUyari.SaysWhichVersionExists*' \
     2> >(grep -v 'does not support raise' >&2)
+# The updater beside an installed program, before its update starts: its window and its step panel.
+program="$work/updater-program"
+mkdir -p "$program" "$work/updater-config/Tanvolet"
+cp "$build_dir/tanvolet" "$build_dir/yenilemat" "$program/"
+printf '[Sunucular]\nFtpSunucu=127.0.0.1\nFtpPort=1\nWebAdresi=http://127.0.0.1:1/\n' \
+    > "$work/updater-config/Tanvolet/Tanvolet.ini"
+XDG_CONFIG_HOME="$work/updater-config" DRIVE_APP=yenilemat \
+    dbus-run-session -- /usr/bin/python3 tests/support/drive_window.py "$program/yenilemat" "$work/updater-data" \
+    '[["screen","docs/screenshots/yenilemat-1024x768.png"]]' \
+    2> >(grep -v -e 'fd limit' -e 'dbus-daemon' -e 'SpiRegistry' >&2)
 ls docs/screenshots/

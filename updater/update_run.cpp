@@ -405,7 +405,12 @@ void UpdateRun::download(const QString& version)
             FtpSession ftp(account);
             ftp.shareCancelFlag(cancel);
             ftp.setStatus([mailbox](const TransferStatus& status) {
-                mailbox->post([status](UpdateRun* run) { run->m_view.transferStatus(status); });
+                mailbox->post([status](UpdateRun* run) {
+                    run->m_view.transferStatus(status);
+                    if (status.maximum > 0 && status.value * 2 >= status.maximum
+                        && status.value < status.maximum)
+                        run->reach("indiriliyor");
+                });
             });
             if (!InternetVarMi(site) || !ftp.FtpBaglan())
                 return static_cast<int>(DownloadNoConnection);

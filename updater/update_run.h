@@ -61,7 +61,8 @@ struct UpdateSetup
     int repeatsBeforeMessage = 10;
     // Starts the installed program (detached); false when it could not be started.
     std::function<bool(const QString& program)> startProgram;
-    // Called with the name of each step reached ("yedek", "indirildi", "acildi", "tasiniyor", "baslatma").
+    // Called with the name of each step reached ("yedek", "indiriliyor" halfway through the download,
+    // "indirildi", "acildi", "tasiniyor", "baslatma"); a step may be reached more than once.
     std::function<void(const char*)> checkpoint;
     std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
 };

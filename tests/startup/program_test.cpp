@@ -28,6 +28,15 @@ QProcessEnvironment programEnvironment(const QString& home)
     env.insert("XDG_CONFIG_HOME", home + "/config");
     env.insert("XDG_RUNTIME_DIR", home);
     env.remove("TANVOLET_HOME");
+    // The maker's servers where nothing answers: a start never leaves the machine.
+    const QString servers = home + "/config/Tanvolet/Tanvolet.ini";
+    if (!QFileInfo::exists(servers)) {
+        QDir().mkpath(home + "/config/Tanvolet");
+        QFile file(servers);
+        if (file.open(QIODevice::WriteOnly))
+            file.write("[Sunucular]\nFtpSunucu=127.0.0.1\nFtpPort=1\nWebAdresi=http://127.0.0.1:1/\n"
+                       "GenelSite=http://127.0.0.1:1/\n");
+    }
     return env;
 }
 

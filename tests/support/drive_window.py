@@ -17,6 +17,10 @@ steps and ends the program. Steps (lists):
   ["screen", PNG]             write a picture of the whole screen to PNG
   ["wait", NAME, SECONDS]     wait until a control of that name is on the screen (a window the program
                               opens by itself)
+  ["ends", SECONDS]           wait until the program has ended by itself
+  ["ends", SECONDS, CODE]     the same, and its exit code must be CODE (a negative one: killed by that signal)
+  ["sleep", SECONDS]          let the program work for a while
+The program's name in the accessibility tree is "tanvolet" unless DRIVE_APP says otherwise.
 The screen is 1024x768 unless DRIVE_SCREEN says otherwise (for example 1920x1080).
 Exit code 0 when every step was carried out; else 1 and the reason on stderr.
 Run it inside `dbus-run-session`.
@@ -140,7 +144,7 @@ def press(node):
 
 
 def window_of(node):
-    while node is not None and node.getRoleName() not in ("dialog", "frame", "window"):
+    while node is not None and node.getRoleName() not in ("dialog", "frame", "window", "alert"):
         node = node.parent
     return node
 
@@ -153,7 +157,7 @@ def main_window(title="TANVOLET"):
     return ids[0]
 
 
-def run(steps, app):
+def run(steps, app, program):
     for step in steps:
         kind = step[0]
         if kind == "press":
@@ -207,6 +211,16 @@ def run(steps, app):
         elif kind == "screen":
             time.sleep(0.5)
             subprocess.run(["import", "-window", "root", step[1]], check=True)
+        elif kind == "sleep":
+            time.sleep(float(step[1]))
+        elif kind == "ends":
+            try:
+                program.wait(float(step[1]))
+            except subprocess.TimeoutExpired:
+                fail("the program did not end")
+            if len(step) > 2 and program.returncode != step[2]:
+                fail("the program ended with %d, not %d" % (program.returncode, step[2]))
+            return
         elif kind == "wait":
             deadline = time.time() + float(step[2])
             while not showing(app, step[1]):
@@ -232,8 +246,8 @@ def main():
     pyatspi.Registry.getDesktop(0)  # starts the accessibility bus before the program looks for it
     bell = subprocess.Popen([program, "--data-dir", data_dir], env=env)
     try:
-        app = application("tanvolet")
-        run(steps, app)
+        app = application(os.environ.get("DRIVE_APP", "tanvolet"))
+        run(steps, app, bell)
     finally:
         bell.send_signal(signal.SIGTERM)
         try:

@@ -1,0 +1,227 @@
+#include "common/ftp/versions.h"
+#include "tests/support/printers.h"
+#include "tests/updater/update_fixture.h"
+
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+using namespace tanvolet;
+using namespace tanvolet::test;
+
+namespace {
+
+// The real updater, copied into the program folder of a world, with the world's servers in its settings.
+struct InstalledUpdater
+{
+    UpdateWorld& world;
+    QTemporaryDir home;
+
+    explicit InstalledUpdater(UpdateWorld& w, const QString& schoolFolder = "ataturk-lisesi")
+        : world(w)
+    {
+        const QString updater = world.programFile("yenilemat");
+        QFile::copy(YENILEMAT_BINARY, updater);
+        const UpdateSetup setup = world.setup(schoolFolder);
+        const QString key = world.signer.publicKeyText.trimmed().split('\n').last();
+        QDir().mkpath(home.filePath("config/Tanvolet"));
+        writeFile(home.filePath("config/Tanvolet/Tanvolet.ini"),
+            QString(
+                "[Sunucular]\nFtpSunucu=127.0.0.1\nFtpPort=%1\nWebAdresi=%2\nSurumSorgusu=%3\nGenelSite=%4\n"
+                "OkulKlasoru=%5\nImzaAnahtari=%6\n")
+                .arg(setup.servers.ftpPort)
+                .arg(setup.servers.webBase, setup.servers.releaseQuery, setup.servers.publicSite,
+                    schoolFolder, key)
+                .toUtf8());
+    }
+
+    // Starts the updater under a private X server, carries the steps out through the accessibility tree and
+    // returns the driver's exit code. stopAt: the step at which the updater kills itself.
+    int drive(const QJsonArray& steps, const QString& stopAt = {}, QString* errors = nullptr) const
+    {
+        QProcess driver;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_CONFIG_HOME", home.filePath("config"));
+        env.insert("DRIVE_APP", "yenilemat");
+        if (env.contains("ASAN_OPTIONS"))
+            env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + ":intercept_strndup=0");
+        if (!stopAt.isEmpty())
+            env.insert("YENILEMAT_DURDUR", stopAt);
+        driver.setProcessEnvironment(env);
+        driver.start("dbus-run-session",
+            { "--", "/usr/bin/python3", WINDOW_DRIVER, world.programFile("yenilemat"), world.data.path(),
+                QString::fromUtf8(QJsonDocument(steps).toJson(QJsonDocument::Compact)) });
+        if (!driver.waitForFinished(180000)) {
+            driver.kill();
+            driver.waitForFinished();
+            return -1;
+        }
+        if (errors)
+            *errors = QString::fromUtf8(driver.readAllStandardError());
+        return driver.exitCode();
+    }
+};
+
+// Whether the program in the folder starts (the stand-in notes its version beside itself).
+QString startsAs(const UpdateWorld& world)
+{
+    QFile::remove(world.program.filePath("baslatildi"));
+    QProcess program;
+    program.start(world.programFile(), {});
+    if (!program.waitForFinished(10000) || program.exitCode() != 0)
+        return "does not start";
+    return QString::fromUtf8(readFile(world.program.filePath("baslatildi"))).trimmed();
+}
+
+const QJsonArray kUpdate { QJsonArray { "press", "Güncellemeye Başla" }, QJsonArray { "ends", 120 } };
+
+} // namespace
+
+TEST(Yenilemat, UpdatesThroughItsWindowAndStartsTheNewProgram)
+{
+    UpdateWorld world;
+    ASSERT_TRUE(world.keysMade);
+    world.announce("9.1.0.5");
+    ASSERT_TRUE(world.publish("9.1.0.5", { "tanvolet=" + QString::fromUtf8(fakeProgram("9.1.0.5")) }));
+    InstalledUpdater updater(world);
+    QString errors;
+    ASSERT_EQ(updater.drive(kUpdate, {}, &errors), 0) << errors.toStdString();
+    // The new program was started by the updater (it notes its version when it starts).
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return QFileInfo::exists(world.program.filePath("baslatildi")); }, 10000));
+    EXPECT_EQ(readFile(world.program.filePath("baslatildi")).trimmed(), "9.1.0.5");
+    EXPECT_EQ(fileVersion(world.programFile()), "9.1.0.5");
+    EXPECT_EQ(QDir(world.ftp.path("morva/Veritabanlari/okullar/ataturk-lisesi/tanvolet"))
+                  .entryList(QDir::Files)
+                  .size(),
+        1);
+    // The updater carries its own version mark.
+    EXPECT_EQ(fileVersion(world.programFile("yenilemat")), TANVOLET_FILE_VERSION);
+}
+
+TEST(Yenilemat, KilledAtAnyStepTheProgramStillStartsAndTheNextRunFinishes)
+{
+    // A big incompressible file makes the download last long enough to be cut in its middle.
+    QTemporaryDir scratch;
+    QByteArray noise(3 * 1024 * 1024, '\0');
+    QRandomGenerator random(20261214);
+    random.fillRange(reinterpret_cast<quint32*>(noise.data()), noise.size() / 4);
+    writeFile(scratch.filePath("veri.bin"), noise);
+    const struct
+    {
+        const char* step;
+        const char* startsAs; // the program the folder holds after the kill
+    } kills[] = { { "yedek", "9.1.0.2" }, { "indiriliyor", "9.1.0.2" }, { "indirildi", "9.1.0.2" },
+        { "acildi", "9.1.0.2" }, { "tasiniyor", "9.1.0.2" }, { "baslatma", "9.1.0.5" } };
+    for (const auto& kill : kills) {
+        SCOPED_TRACE(kill.step);
+        UpdateWorld world;
+        ASSERT_TRUE(world.keysMade);
+        world.announce("9.1.0.5");
+        ASSERT_TRUE(world.publish("9.1.0.5",
+            { "kapamat=#!/bin/sh\n", "tanvolet=" + QString::fromUtf8(fakeProgram("9.1.0.5")),
+                "veri.bin:=" + scratch.filePath("veri.bin") }));
+        InstalledUpdater updater(world, "");
+        QString errors;
+        ASSERT_EQ(
+            updater.drive({ QJsonArray { "press", "Güncellemeye Başla" }, QJsonArray { "ends", 120, -9 } },
+                kill.step, &errors),
+            0)
+            << errors.toStdString();
+        const QString version = startsAs(world);
+        EXPECT_EQ(version, kill.startsAs);
+        // Once the program is new, the whole release is in place.
+        if (version == "9.1.0.5") {
+            EXPECT_EQ(readFile(world.programFile("veri.bin")), noise);
+        }
+
+        if (version == "9.1.0.5") {
+            // Killed after the move: the next run finds the release installed.
+            EXPECT_EQ(updater.drive(
+                          { QJsonArray { "press", "Güncellemeye Başla" },
+                              QJsonArray { "dialog",
+                                  "Yüklemeye çalıştığınız programın şu anda son versiyonuna sahipsiniz.\r\n"
+                                  "Değişiklikleri takip etmek için lütfen daha sonra tekrar deneyiniz.",
+                                  "Tamam" } },
+                          {}, &errors),
+                0)
+                << errors.toStdString();
+        } else {
+            ASSERT_EQ(updater.drive(kUpdate, {}, &errors), 0) << errors.toStdString();
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] { return QFileInfo::exists(world.program.filePath("baslatildi")); }, 10000));
+        }
+        EXPECT_EQ(startsAs(world), "9.1.0.5");
+        EXPECT_EQ(readFile(world.programFile("veri.bin")), noise);
+        const QStringList left
+            = QDir(world.program.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        EXPECT_EQ(left.filter(".kurulum").size() + left.filter("exetemp").size(), 0)
+            << left.join(' ').toStdString();
+    }
+}
+
+TEST(Yenilemat, AFolderItCannotWriteIsLeftAsItIs)
+{
+    UpdateWorld world;
+    ASSERT_TRUE(world.keysMade);
+    world.announce("9.1.0.5");
+    ASSERT_TRUE(world.publish("9.1.0.5", { "tanvolet=" + QString::fromUtf8(fakeProgram("9.1.0.5")) }));
+    InstalledUpdater updater(world);
+    const QJsonArray steps { QJsonArray { "press", "Güncellemeye Başla" },
+        QJsonArray { "dialog",
+            QString("Programın klasörüne yazılamıyor: %1\nGüncelleme yapılmadı. Güncellemeyi, programı bu "
+                    "klasöre "
+                    "kuran kullanıcı olarak başlatınız.")
+                .arg(world.program.path()),
+            "Tamam" } };
+    QString errors;
+    if (::geteuid() != 0) {
+        QFile::setPermissions(world.program.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        EXPECT_EQ(updater.drive(steps, {}, &errors), 0) << errors.toStdString();
+        QFile::setPermissions(
+            world.program.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    } else {
+        // The superuser writes everywhere but on a read-only mount: the folder is made one in a private mount
+        // namespace for the driver and the updater only.
+        QProcess probe;
+        probe.start("unshare", { "-m", "true" });
+        if (!probe.waitForFinished(10000) || probe.exitCode() != 0)
+            GTEST_SKIP() << "no private mount namespace here";
+        QProcess driver;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_CONFIG_HOME", updater.home.filePath("config"));
+        env.insert("DRIVE_APP", "yenilemat");
+        if (env.contains("ASAN_OPTIONS"))
+            env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + ":intercept_strndup=0");
+        driver.setProcessEnvironment(env);
+        driver.start("unshare",
+            { "-m", "sh", "-c",
+                "mount --bind \"$1\" \"$1\" && mount -o remount,bind,ro \"$1\" && shift && exec \"$@\"", "sh",
+                world.program.path(), "dbus-run-session", "--", "/usr/bin/python3", WINDOW_DRIVER,
+                world.programFile("yenilemat"), world.data.path(),
+                QString::fromUtf8(QJsonDocument(steps).toJson(QJsonDocument::Compact)) });
+        ASSERT_TRUE(driver.waitForFinished(180000));
+        EXPECT_EQ(driver.exitCode(), 0) << driver.readAllStandardError().toStdString();
+    }
+    EXPECT_EQ(QDir(world.program.path())
+                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
+        QStringList({ "tanvolet", "yenilemat" }));
+    EXPECT_EQ(fileVersion(world.programFile()), "9.1.0.2");
+}
+
+TEST(Yenilemat, WithoutTheProgramInItsFolderItSaysSoAndEnds)
+{
+    UpdateWorld world;
+    InstalledUpdater updater(world);
+    QFile::remove(world.programFile());
+    QString errors;
+    EXPECT_EQ(
+        updater.drive({ QJsonArray { "dialog", "Uygulama bulunamadı", "Tamam" }, QJsonArray { "ends", 30 } },
+            {}, &errors),
+        0)
+        << errors.toStdString();
+}
