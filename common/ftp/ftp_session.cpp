@@ -292,6 +292,10 @@ bool FtpSession::FtpDosyaGonder(const QString& local, const QString& remote)
     const QString target = absolute(remote);
     const QString name = target.section(u'/', -1);
     const QString part = name + QStringLiteral(".part");
+    // Every missing step of the folder, not only the last one.
+    const QString folder = target.left(target.size() - name.size());
+    if (folder != QLatin1String("/") && !FtpKlasorOlustur(folder))
+        return false;
     Transfer t;
     t.kind = Transfer::Kind::Upload;
     t.url = url(target.left(target.size() - name.size()) + part, false);

@@ -4,6 +4,7 @@
 #include "tests/support/printers.h"
 
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -103,4 +104,46 @@ TEST(FtpSession, SendsADatabaseCopyIntoFoldersMadeOnDemandWhole)
     EXPECT_EQ(seen.last().line, "70,00 / 70,00 KB tamamlandı");
     // A folder that is already there counts as made.
     EXPECT_TRUE(ftp.FtpKlasorOlustur("/morva/Veritabanlari")) << ftp.lastError().toStdString();
+}
+
+TEST(FtpSession, AServerThatRequiresTlsIsSpokenToOverTlsAndOnlyWithATrustedCertificate)
+{
+    // A certificate of the test's own for 127.0.0.1, made with openssl.
+    QTemporaryDir keys;
+    const QString pem = keys.filePath("sunucu.pem");
+    const QString certificate = keys.filePath("sunucu.crt");
+    QProcess openssl;
+    openssl.start("openssl",
+        { "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", pem, "-out", certificate, "-days", "2",
+            "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1" });
+    ASSERT_TRUE(openssl.waitForFinished(60000) && openssl.exitCode() == 0);
+    writeFile(pem, readFile(pem) + readFile(certificate));
+
+    FtpTestServer server({ "--tls", pem });
+    ASSERT_GT(server.port(), 0);
+    ASSERT_TRUE(server.makeFolder("morva/Programlar/yenilemat/1.0.0.3"));
+    writeFile(server.path("morva/Programlar/yenilemat/1.0.0.3/yenilemat.rar"), "release");
+
+    FtpAccount account = accountOf(server);
+    account.caFile = certificate;
+    FtpSession ftp(account);
+    ASSERT_TRUE(ftp.FtpBaglan()) << ftp.lastError().toStdString();
+    ASSERT_TRUE(ftp.FtpKlasorSec("/morva/Programlar/yenilemat"));
+    const auto listing = ftp.FtpKlasorListele();
+    ASSERT_TRUE(listing.has_value()) << ftp.lastError().toStdString();
+    ASSERT_EQ(listing->size(), 1);
+    EXPECT_EQ(listing->first().name, "1.0.0.3");
+    QTemporaryDir local;
+    ASSERT_TRUE(ftp.FtpDosyaAl("1.0.0.3/yenilemat.rar", local.filePath("yenilemat.rar")))
+        << ftp.lastError().toStdString();
+    EXPECT_EQ(readFile(local.filePath("yenilemat.rar")), "release");
+    writeFile(local.filePath("kopya.arj"), "database copy");
+    ASSERT_TRUE(
+        ftp.FtpDosyaGonder(local.filePath("kopya.arj"), "/morva/Veritabanlari/okullar/x/tanvolet/kopya.arj"))
+        << ftp.lastError().toStdString();
+    EXPECT_EQ(readFile(server.path("morva/Veritabanlari/okullar/x/tanvolet/kopya.arj")), "database copy");
+
+    // The same server without its certificate trusted: nothing is said to it, not even the password.
+    FtpSession stranger(accountOf(server));
+    EXPECT_FALSE(stranger.FtpBaglan());
 }

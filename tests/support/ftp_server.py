@@ -20,11 +20,23 @@ def main():
     authorizer = DummyAuthorizer()
     authorizer.add_user("morva", "tol258", options.root, perm="elradfmwMT")
     if options.tls:
-        from pyftpdlib.handlers import TLS_FTPHandler
+        from pyftpdlib.handlers import TLS_DTPHandler, TLS_FTPHandler
+
+        class EagerTlsData(TLS_DTPHandler):
+            # libcurl starts the data connection's handshake as soon as it connects, before it sends the
+            # transfer command; pyftpdlib would take that early read for a dropped connection.
+            def readable(self):
+                return True if self._ssl_accepting else super().readable()
+
         handler = TLS_FTPHandler
         handler.certfile = options.tls
         handler.tls_control_required = True
         handler.tls_data_required = True
+        handler.dtp_handler = EagerTlsData
+        # libcurl offers the control connection's session again on the data connection.
+        context = handler.get_ssl_context()
+        context.set_session_id(b"tanvolet-tests")
+        handler.ssl_context = context
     else:
         handler = FTPHandler
     handler.authorizer = authorizer
