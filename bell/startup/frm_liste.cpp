@@ -157,7 +157,8 @@ frmListe::frmListe(MainServices services, bool trayAvailable, QWidget* parent)
             services.settings, QCoreApplication::applicationDirPath(), services.resources.programFolder());
         m_maker = m_ownMaker.get();
     }
-    m_companions = std::make_unique<CompanionRefresh>(services.messages, services.log, this);
+    // Its window stands on its own: the notice may start a refresh while the main window is hidden.
+    m_companions = std::make_unique<CompanionRefresh>(services.messages, services.log, nullptr);
     connect(m_engine.get(), &BellEngine::endOfDay, this, &frmListe::openEndOfDay);
     connect(m_engine.get(), &BellEngine::exitCancelled, this, [this] {
         m_external->start();
@@ -635,7 +636,11 @@ void frmListe::companionButton(const QString& name)
                 // A refused release is never run, nor the copy it may have left.
                 if (outcome == CompanionRefresh::Outcome::Refused || !isExistingFile(program))
                     return;
-                if (!m_maker->startProgram(program)) {
+                // The updater serves this program's database and starts it again on the same data.
+                const QStringList arguments = name == QLatin1String("Yenilemat")
+                    ? QStringList { QStringLiteral("--data-dir"), m_services.resources.programFolder() }
+                    : QStringList();
+                if (!m_maker->startProgram(program, arguments)) {
                     m_services.log.write(QStringLiteral("%1 could not be started").arg(program));
                     return;
                 }
@@ -692,7 +697,8 @@ void frmListe::startVersionQuery()
                     *announced, TANVOLET_VERSION_MAJOR, TANVOLET_VERSION_MINOR, TANVOLET_VERSION_REVISION))
                 return;
             m_services.log.write(QStringLiteral("version %1 is out").arg(*announced));
-            m_versionNotice = new frmYeniVersiyonUyari(*announced, m_services.timers, this);
+            // On its own: the main window spends its life hidden, the notice must show all the same.
+            m_versionNotice = new frmYeniVersiyonUyari(*announced, m_services.timers, nullptr);
             connect(m_versionNotice, &frmYeniVersiyonUyari::clicked, this,
                 [this] { companionButton(QStringLiteral("Yenilemat")); });
             m_versionNotice->showSliding();

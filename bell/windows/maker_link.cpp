@@ -121,9 +121,9 @@ void NetworkMakerLink::askVersionPage(
         std::move(answer));
 }
 
-bool NetworkMakerLink::startProgram(const QString& path)
+bool NetworkMakerLink::startProgram(const QString& path, const QStringList& arguments)
 {
-    return QProcess::startDetached(path, {}, m_programFolder);
+    return QProcess::startDetached(path, arguments, m_programFolder);
 }
 
 } // namespace tanvolet

@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -29,7 +30,7 @@ public:
     virtual void askVersionPage(QObject* context, std::function<void(std::optional<QString> page)> answer)
         = 0;
     // Starts a program of the program folder on its own; false when it could not be started.
-    virtual bool startProgram(const QString& path) = 0;
+    virtual bool startProgram(const QString& path, const QStringList& arguments = {}) = 0;
 };
 
 class NetworkMakerLink final : public MakerLink
@@ -43,7 +44,7 @@ public:
     QString programFolder() const override { return m_programFolder; }
     void askInternet(QObject* context, std::function<void(bool fast)> answer) override;
     void askVersionPage(QObject* context, std::function<void(std::optional<QString> page)> answer) override;
-    bool startProgram(const QString& path) override;
+    bool startProgram(const QString& path, const QStringList& arguments = {}) override;
 
 private:
     struct Verdict;

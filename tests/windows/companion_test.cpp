@@ -81,6 +81,8 @@ TEST(CompanionRefresh, TheNewestReleaseByTheWalksRuleIsFetchedCheckedAndStartedI
     EXPECT_EQ(fileVersion(local), "9.1.0.5");
     EXPECT_TRUE(QFileInfo(local).isExecutable());
     EXPECT_EQ(f.maker.started, QStringList { local });
+    // The updater is told which data the program runs on.
+    EXPECT_EQ(f.maker.startArguments.value(0), QStringList({ "--data-dir", f.folder.path() }));
     EXPECT_EQ(ending.count(), 1);
     frmServisGuncellemeProgress* window = f.window->companionRefresh().window();
     ASSERT_NE(window, nullptr);
