@@ -2,7 +2,9 @@
 #include "bell/windows/companion_refresh.h"
 #include "bell/windows/frm_servis_guncelleme_progress.h"
 #include "bell/windows/frm_yeni_versiyon_uyari.h"
+#include "bell/windows/maker_link.h"
 #include "common/ftp/versions.h"
+#include "common/platform/settings_store.h"
 #include "tests/support/ftp_test_server.h"
 #include "tests/support/printers.h"
 #include "tests/support/signer.h"
@@ -288,4 +290,21 @@ TEST(SupportTool, OnlyASignedToolIsStarted)
         EXPECT_EQ(QFileInfo(tool).isExecutable(), c.started);
         EXPECT_EQ(QFileInfo::exists(tool), c.started); // the old copy goes in every case
     }
+}
+
+// The bell program may run on a data folder of its own (--data-dir); a program it starts in its place, the
+// updater above all, must find that same folder: the database it sends and the bell program it starts again.
+TEST(NetworkMakerLink, AStartedProgramWorksOnTheBellProgramsDataFolder)
+{
+    QTemporaryDir program;
+    QTemporaryDir data;
+    const QString script = program.filePath("yenilemat");
+    writeFile(script,
+        "#!/bin/sh\n{ echo \"$TANVOLET_HOME\"; pwd; } > \"$0.tmp\" && mv \"$0.tmp\" \"$0.started\"\n");
+    QFile::setPermissions(script, QFile::permissions(script) | QFileDevice::ExeOwner);
+    MemorySettingsStore settings;
+    NetworkMakerLink maker(settings, program.path(), data.path());
+    ASSERT_TRUE(maker.startProgram(script));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(script + ".started"); }, 10000));
+    EXPECT_EQ(readFile(script + ".started"), (data.path() + "\n" + program.path() + "\n").toUtf8());
 }
