@@ -130,9 +130,14 @@ bool everyEntrySafe(const QString& path)
 bool RarAc(const QString& archivePath, const QString& target)
 {
     const QFileInfo archiveFile(archivePath);
-    const QString folder
+    const QString given
         = target.isEmpty() ? archiveFile.absolutePath() : QFileInfo(target).absoluteFilePath();
-    if (!archiveFile.isFile() || !everyEntrySafe(archiveFile.absoluteFilePath()) || !QDir().mkpath(folder))
+    if (!archiveFile.isFile() || !everyEntrySafe(archiveFile.absoluteFilePath()) || !QDir().mkpath(given))
+        return false;
+    // The written paths are absolute and libarchive's link guard walks them from the root, replacing every
+    // link on the way with a new folder: a target reached through a link (a linked home) is resolved first.
+    const QString folder = QFileInfo(given).canonicalFilePath();
+    if (folder.isEmpty())
         return false;
     ReadArchive reader = openForReading(archiveFile.absoluteFilePath());
     if (!reader)
