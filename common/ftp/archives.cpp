@@ -127,6 +127,24 @@ bool everyEntrySafe(const QString& path)
 
 } // namespace
 
+std::optional<QStringList> rarEntryNames(const QString& archivePath)
+{
+    ReadArchive reader = openForReading(archivePath);
+    if (!reader)
+        return std::nullopt;
+    QStringList names;
+    archive_entry* entry = nullptr;
+    for (;;) {
+        const int r = archive_read_next_header(reader.get(), &entry);
+        if (r == ARCHIVE_EOF)
+            return names;
+        const char* name = r == ARCHIVE_OK || r == ARCHIVE_WARN ? archive_entry_pathname(entry) : nullptr;
+        if (!name)
+            return std::nullopt;
+        names << QString::fromUtf8(name);
+    }
+}
+
 bool RarAc(const QString& archivePath, const QString& target)
 {
     const QFileInfo archiveFile(archivePath);

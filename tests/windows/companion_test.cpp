@@ -112,6 +112,10 @@ TEST(CompanionRefresh, ReleasesThatAreNotTheMakersAreNeverUnpackedOrRun)
         { "unsigned", false, false, { "yenilemat=" + companion("9.1.0.5") } },
         { "tampered", true, true, { "yenilemat=" + companion("9.1.0.5") } },
         { "signed but climbing out", true, false, { "../yenilemat=" + companion("9.1.0.5") } },
+        // The bell program changes only through the updater, with its backup and its switch that a power cut
+        // cannot leave half done; a companion's archive is unpacked file by file in place.
+        { "signed but replacing the bell program", true, false,
+            { "yenilemat=" + companion("9.1.0.5"), "tanvolet=#!/bin/sh\n", "kapamat=#!/bin/sh\n" } },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -128,8 +132,12 @@ TEST(CompanionRefresh, ReleasesThatAreNotTheMakersAreNeverUnpackedOrRun)
         server.pointAtMe(f.maker);
         const QString local = CompanionRefresh::programFile(f.maker.programFolder(), "Yenilemat");
         writeFile(local, companion("9.1.0.2").toUtf8());
+        const QString bellProgram = QDir(f.maker.programFolder()).filePath("tanvolet");
+        writeFile(bellProgram, "eski");
         QSignalSpy ending(f.window.get(), &frmListe::programEnding);
         press(f, "Yenilemat");
+        EXPECT_EQ(readFile(bellProgram), "eski");
+        EXPECT_FALSE(QFileInfo::exists(QDir(f.maker.programFolder()).filePath("kapamat")));
         ASSERT_EQ(f.messages.shown.size(), 1);
         EXPECT_EQ(f.messages.shown[0].style, 16);
         EXPECT_TRUE(f.messages.shown[0].text.contains("çalıştırılmadı"))
@@ -189,8 +197,12 @@ TEST(CompanionRefresh, WithoutAUsableInternetOrAServerTheInstalledProgramDecides
         server.pointAtMe(f.maker);
         const QString local = CompanionRefresh::programFile(f.maker.programFolder(), "Yenilemat");
         writeFile(local, companion("9.1.0.2").toUtf8());
+        const QString bellProgram = QDir(f.maker.programFolder()).filePath("tanvolet");
+        writeFile(bellProgram, "eski");
         QSignalSpy ending(f.window.get(), &frmListe::programEnding);
         press(f, "Yenilemat");
+        EXPECT_EQ(readFile(bellProgram), "eski");
+        EXPECT_FALSE(QFileInfo::exists(QDir(f.maker.programFolder()).filePath("kapamat")));
         ASSERT_EQ(f.messages.shown.size(), 1);
         EXPECT_EQ(f.messages.shown[0].text,
             "Morvadelka'e Yenilemat güncelleştirilemiyor, mevcut sürümle gönderilecektir?");
