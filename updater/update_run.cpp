@@ -162,6 +162,17 @@ bool UpdateRun::load()
             QStringLiteral("Uygulama bulunamadı"), QStringLiteral("UYARI"), UpdateView::Icon::Information);
         return false;
     }
+    // One updater per folder: a second one would take the first one's unpacking folder and download for
+    // leftovers of an interrupted run. A lock left by a killed updater is taken over. A folder where the lock
+    // cannot be made at all is reported when the update starts.
+    m_folderLock = std::make_unique<QLockFile>(
+        QDir(m_setup.programFolder).filePath(QStringLiteral(".yenilemat.kilit")));
+    m_folderLock->setStaleLockTime(0);
+    if (!m_folderLock->tryLock(0) && m_folderLock->error() == QLockFile::LockFailedError) {
+        m_view.message(QStringLiteral("Güncelleme programı bu klasörde zaten çalışıyor."),
+            QStringLiteral("UYARI"), UpdateView::Icon::Information);
+        return false;
+    }
     removeInstallLeftovers(m_setup.programFolder);
     removeDownloadLeftovers(m_setup.programFolder, kDownloadName);
     m_caption = product.title + QStringLiteral(" Versiyon Güncelleme Programı. v 1.0");
@@ -381,7 +392,7 @@ void UpdateRun::afterSending(SendResult result)
     case SendResult::NoConnection:
         m_view.message(QStringLiteral("İnternet bağlantısı bulunamadı, lütfen kontrol edip tekrar deneyin"),
             kUyari, UpdateView::Icon::Critical);
-        Q_EMIT finished();
+        finish();
         break;
     case SendResult::Failed:
         m_view.message(QStringLiteral("Bir hata oluştu, lütfen daha sonra tekrar deneyin"), kUyari,
@@ -477,6 +488,13 @@ void UpdateRun::downloaded(int result, const QString& archive)
             QStringLiteral("Yeni program yüklendi ama başlatılamadı. Lütfen programı kendiniz başlatınız."),
             m_caption, UpdateView::Icon::Critical);
     }
+    finish();
+}
+
+void UpdateRun::finish()
+{
+    if (m_folderLock)
+        m_folderLock->unlock();
     Q_EMIT finished();
 }
 

@@ -5,6 +5,7 @@
 #include "common/platform/mailbox.h"
 
 #include <QDateTime>
+#include <QLockFile>
 #include <QObject>
 #include <atomic>
 #include <functional>
@@ -77,7 +78,8 @@ public:
     UpdateRun(UpdateSetup setup, UpdateView& view, TimerFactory& timers);
     ~UpdateRun() override;
 
-    // The start: false, after the message, when the program is not in the program folder.
+    // The start: false, after the message, when the program is not in the program folder or another updater
+    // works in it.
     bool load();
     QString installedVersion() const { return m_installedVersion; }
     QString installedDate() const { return m_installedDate; }
@@ -112,6 +114,7 @@ private:
     void downloaded(int result, const QString& archive);
     void reach(const char* step);
     void endInstalling();
+    void finish();
     template <typename Result>
     void inBackground(std::function<Result()> work, std::function<void(UpdateRun*, Result)> done);
     FtpAccount account() const;
@@ -119,6 +122,7 @@ private:
     UpdateSetup m_setup;
     UpdateView& m_view;
     std::unique_ptr<Timer> m_repeat;
+    std::unique_ptr<QLockFile> m_folderLock; // held from the start to the end of the run
     std::shared_ptr<Mailbox<UpdateRun>> m_mailbox;
     std::shared_ptr<std::atomic<bool>> m_cancel;
     QString m_caption;

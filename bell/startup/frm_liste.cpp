@@ -636,11 +636,7 @@ void frmListe::companionButton(const QString& name)
                 // A refused release is never run, nor the copy it may have left.
                 if (outcome == CompanionRefresh::Outcome::Refused || !isExistingFile(program))
                     return;
-                // The updater serves this program's database and starts it again on the same data.
-                const QStringList arguments = name == QLatin1String("Yenilemat")
-                    ? QStringList { QStringLiteral("--data-dir"), m_services.resources.programFolder() }
-                    : QStringList();
-                if (!m_maker->startProgram(program, arguments)) {
+                if (!m_maker->startProgram(program)) {
                     m_services.log.write(QStringLiteral("%1 could not be started").arg(program));
                     return;
                 }

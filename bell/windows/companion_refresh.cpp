@@ -22,6 +22,24 @@ namespace {
 // shows its download frame); no transfer reports a negative size.
 constexpr qint64 kDownloadStarts = -1;
 
+// Whether an archive of companion program name would put files over the bell program's own programs. Those
+// change only through the updater (its backup, its switch that a power cut cannot leave half done); a
+// companion's archive is unpacked file by file in place. The updater's own archive may replace the updater.
+bool replacesTheBellProgram(const QString& archive, const QString& name)
+{
+    const std::optional<QStringList> entries = rarEntryNames(archive);
+    if (!entries)
+        return true;
+    for (const QString& entry : *entries) {
+        const QString first = QDir::cleanPath(entry).section(u'/', 0, 0);
+        if (first != name.toLower()
+            && (first == QLatin1String("tanvolet") || first == QLatin1String("kapamat")
+                || first == QLatin1String("yenilemat")))
+            return true;
+    }
+    return false;
+}
+
 struct RefreshState
 {
     std::atomic<int> outcome { static_cast<int>(CompanionRefresh::Outcome::NoConnection) };
@@ -104,7 +122,7 @@ bool CompanionRefresh::ServisProgramlariVersiyonKontrolu(
                 QFile::remove(archive);
                 return finish(O::Refused);
             }
-            if (!RarAc(archive, programFolder))
+            if (replacesTheBellProgram(archive, name) || !RarAc(archive, programFolder))
                 return finish(O::Refused);
             if (QFileInfo(local).isFile())
                 QFile::setPermissions(

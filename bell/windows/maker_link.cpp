@@ -47,12 +47,11 @@ struct NetworkMakerLink::Verdict
     std::vector<std::pair<QPointer<QObject>, std::function<void(bool)>>> waiting;
 };
 
-NetworkMakerLink::NetworkMakerLink(
-    const SettingsStore& settings, QString programFolder, QString scratchFolder)
+NetworkMakerLink::NetworkMakerLink(const SettingsStore& settings, QString programFolder, QString dataFolder)
     : m_settings(settings)
     , m_programFolder(std::move(programFolder))
     , m_verdict(std::make_shared<Verdict>())
-    , m_scratchFolder(std::move(scratchFolder))
+    , m_dataFolder(std::move(dataFolder))
 { }
 
 NetworkMakerLink::~NetworkMakerLink() = default;
@@ -82,7 +81,7 @@ void NetworkMakerLink::askInternet(QObject* context, std::function<void(bool fas
     if (!startTest)
         return;
     const MakerServers servers = this->servers();
-    const QString scratch = QDir(m_scratchFolder).filePath(QStringLiteral("test.jpg"));
+    const QString scratch = QDir(m_dataFolder).filePath(QStringLiteral("test.jpg"));
     QThread* thread = QThread::create([verdict = m_verdict, servers, scratch] {
         InternetSpeed speed(servers.webBase, servers.speedTestUrl(), scratch);
         const bool fast = speed.InternetHizliMi(false);
@@ -121,9 +120,17 @@ void NetworkMakerLink::askVersionPage(
         std::move(answer));
 }
 
-bool NetworkMakerLink::startProgram(const QString& path, const QStringList& arguments)
+bool NetworkMakerLink::startProgram(const QString& path)
 {
-    return QProcess::startDetached(path, arguments, m_programFolder);
+    // The bell program may run on a folder given by --data-dir: the updater must send that database and
+    // start the new bell program on it again, so the folder goes with every program started in its place.
+    QProcess process;
+    process.setProgram(path);
+    process.setWorkingDirectory(m_programFolder);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TANVOLET_HOME"), m_dataFolder);
+    process.setProcessEnvironment(env);
+    return process.startDetached();
 }
 
 } // namespace tanvolet

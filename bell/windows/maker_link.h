@@ -4,7 +4,6 @@
 
 #include <QObject>
 #include <QString>
-#include <QStringList>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -29,29 +28,31 @@ public:
     // The text of the maker's version page; none when it cannot be had.
     virtual void askVersionPage(QObject* context, std::function<void(std::optional<QString> page)> answer)
         = 0;
-    // Starts a program of the program folder on its own; false when it could not be started.
-    virtual bool startProgram(const QString& path, const QStringList& arguments = {}) = 0;
+    // Starts a program of the program folder on its own, on the bell program's data folder; false when it
+    // could not be started.
+    virtual bool startProgram(const QString& path) = 0;
 };
 
 class NetworkMakerLink final : public MakerLink
 {
 public:
-    // scratchFolder: where the speed-test picture is put for a moment (the private work folder).
-    NetworkMakerLink(const SettingsStore& settings, QString programFolder, QString scratchFolder);
+    // dataFolder: the bell program's data folder, handed to the programs it starts (TANVOLET_HOME); the
+    // speed-test picture is put there for a moment.
+    NetworkMakerLink(const SettingsStore& settings, QString programFolder, QString dataFolder);
     ~NetworkMakerLink() override;
 
     MakerServers servers() const override;
     QString programFolder() const override { return m_programFolder; }
     void askInternet(QObject* context, std::function<void(bool fast)> answer) override;
     void askVersionPage(QObject* context, std::function<void(std::optional<QString> page)> answer) override;
-    bool startProgram(const QString& path, const QStringList& arguments = {}) override;
+    bool startProgram(const QString& path) override;
 
 private:
     struct Verdict;
     const SettingsStore& m_settings;
     QString m_programFolder;
     std::shared_ptr<Verdict> m_verdict;
-    QString m_scratchFolder;
+    QString m_dataFolder;
 };
 
 } // namespace tanvolet

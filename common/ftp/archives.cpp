@@ -127,12 +127,35 @@ bool everyEntrySafe(const QString& path)
 
 } // namespace
 
+std::optional<QStringList> rarEntryNames(const QString& archivePath)
+{
+    ReadArchive reader = openForReading(archivePath);
+    if (!reader)
+        return std::nullopt;
+    QStringList names;
+    archive_entry* entry = nullptr;
+    for (;;) {
+        const int r = archive_read_next_header(reader.get(), &entry);
+        if (r == ARCHIVE_EOF)
+            return names;
+        const char* name = r == ARCHIVE_OK || r == ARCHIVE_WARN ? archive_entry_pathname(entry) : nullptr;
+        if (!name)
+            return std::nullopt;
+        names << QString::fromUtf8(name);
+    }
+}
+
 bool RarAc(const QString& archivePath, const QString& target)
 {
     const QFileInfo archiveFile(archivePath);
-    const QString folder
+    const QString given
         = target.isEmpty() ? archiveFile.absolutePath() : QFileInfo(target).absoluteFilePath();
-    if (!archiveFile.isFile() || !everyEntrySafe(archiveFile.absoluteFilePath()) || !QDir().mkpath(folder))
+    if (!archiveFile.isFile() || !everyEntrySafe(archiveFile.absoluteFilePath()) || !QDir().mkpath(given))
+        return false;
+    // The written paths are absolute and libarchive's link guard walks them from the root, replacing every
+    // link on the way with a new folder: a target reached through a link (a linked home) is resolved first.
+    const QString folder = QFileInfo(given).canonicalFilePath();
+    if (folder.isEmpty())
         return false;
     ReadArchive reader = openForReading(archiveFile.absoluteFilePath());
     if (!reader)

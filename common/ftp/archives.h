@@ -14,6 +14,9 @@ namespace tanvolet {
 // nothing at all is written. False when the archive cannot be read or is refused.
 bool RarAc(const QString& archive, const QString& target);
 
+// The paths of a RAR archive's entries (any format libarchive reads), as stored; none when it cannot be read.
+std::optional<QStringList> rarEntryNames(const QString& archive);
+
 // The names of an ARJ archive's entries as stored (with their folders), read from its headers; none when the
 // file is no ARJ archive or is cut short.
 std::optional<QStringList> arjEntryNames(const QString& archive);

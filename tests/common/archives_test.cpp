@@ -62,6 +62,20 @@ TEST(RarAc, UnpacksIntoTheTargetOrBesideTheArchive)
     EXPECT_EQ(readFile(dir.filePath("indirilen/yenilemat")), "program");
 }
 
+// A program folder reached through a link (a linked home or installation folder): the files go where the link
+// points, and the link stays a link (libarchive's link guard would otherwise replace it with a new folder).
+TEST(RarAc, UnpacksThroughALinkedTargetFolderAndLeavesTheLink)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir().mkpath(dir.filePath("gercek/program")));
+    ASSERT_TRUE(QFile::link(dir.filePath("gercek"), dir.filePath("baglanti")));
+    const QString archive = dir.filePath("yenilemat.rar");
+    ASSERT_TRUE(makeRar(archive, { "yenilemat=program" }));
+    ASSERT_TRUE(RarAc(archive, dir.filePath("baglanti/program")));
+    EXPECT_TRUE(QFileInfo(dir.filePath("baglanti")).isSymLink());
+    EXPECT_EQ(readFile(dir.filePath("gercek/program/yenilemat")), "program");
+}
+
 TEST(RarAc, RefusesArchivesThatWouldWriteOutsideTheTargetAndWritesNothing)
 {
     const struct

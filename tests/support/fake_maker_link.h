@@ -30,7 +30,6 @@ public:
     int internetQuestions = 0;
     int versionQuestions = 0;
     QStringList started;
-    QList<QStringList> startArguments;
 
     MakerServers servers() const override { return makerServers; }
     QString programFolder() const override { return folder.path(); }
@@ -46,10 +45,9 @@ public:
         QMetaObject::invokeMethod(
             context, [answer, page = versionPage] { answer(page); }, Qt::QueuedConnection);
     }
-    bool startProgram(const QString& path, const QStringList& arguments = {}) override
+    bool startProgram(const QString& path) override
     {
         started << path;
-        startArguments << arguments;
         return true;
     }
 };

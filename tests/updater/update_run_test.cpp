@@ -156,6 +156,39 @@ TEST(UpdateRun, AWholeUpdateBacksUpSendsTheDatabaseInstallsTheSignedReleaseAndSt
         EXPECT_TRUE(r.view.lines.contains(QString::fromUtf8(line))) << line;
 }
 
+// A second updater started in the same folder while one installs (a double start, a second user session)
+// would clear the first one's unpacking folder and download as leftovers: it says so and touches nothing.
+TEST(UpdateRun, ASecondUpdaterInTheSameFolderChangesNothingWhileTheFirstRuns)
+{
+    UpdateWorld world;
+    ASSERT_TRUE(world.keysMade);
+    world.announce("9.1.0.5");
+    ASSERT_TRUE(world.publish("9.1.0.5", { "tanvolet=" + QString::fromUtf8(fakeProgram("9.1.0.5")) }));
+    std::unique_ptr<Updating> second;
+    bool secondLoaded = true;
+    UpdateSetup setup = world.setup();
+    setup.checkpoint = [&](const char* step) {
+        if (QByteArray(step) == "acildi" && !second) {
+            second = std::make_unique<Updating>(world.setup());
+            secondLoaded = second->run->load();
+        }
+    };
+    Updating first(setup);
+    ASSERT_TRUE(first.run->load());
+    first.run->cmdGuncelle_Click();
+    ASSERT_TRUE(first.settle());
+    ASSERT_TRUE(second);
+    EXPECT_FALSE(secondLoaded);
+    ASSERT_EQ(second->view.messages.size(), 1u);
+    EXPECT_EQ(second->view.messages.front().text, "Güncelleme programı bu klasörde zaten çalışıyor.");
+    EXPECT_TRUE(first.view.messages.empty()) << first.view.messages.front().text.toStdString();
+    EXPECT_TRUE(first.ended);
+    EXPECT_EQ(fileVersion(world.programFile()), "9.1.0.5");
+    // Once the first one is done, the folder is free again.
+    Updating third(world.setup());
+    EXPECT_TRUE(third.run->load());
+}
+
 TEST(UpdateRun, AReleaseThatIsNotTheMakersOrNotWholeIsNeverInstalled)
 {
     const QString newProgram = "tanvolet=" + QString::fromUtf8(fakeProgram("9.1.0.5"));
@@ -211,10 +244,11 @@ TEST(UpdateRun, AReleaseThatIsNotTheMakersOrNotWholeIsNeverInstalled)
         EXPECT_EQ(readFile(world.programFile()), old);
         EXPECT_TRUE(r.started.isEmpty());
         EXPECT_FALSE(QFileInfo::exists(world.program.filePath("..").append("/tanvolet")));
+        EXPECT_TRUE(r.view.updateEnabled);
+        r.run.reset(); // the updater ends; its lock on the folder goes with it
         EXPECT_EQ(QDir(world.program.path())
                       .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
             QStringList({ "Yedek", "tanvolet" }));
-        EXPECT_TRUE(r.view.updateEnabled);
     }
 }
 

@@ -2,7 +2,9 @@
 #include "bell/windows/companion_refresh.h"
 #include "bell/windows/frm_servis_guncelleme_progress.h"
 #include "bell/windows/frm_yeni_versiyon_uyari.h"
+#include "bell/windows/maker_link.h"
 #include "common/ftp/versions.h"
+#include "common/platform/settings_store.h"
 #include "tests/support/ftp_test_server.h"
 #include "tests/support/printers.h"
 #include "tests/support/signer.h"
@@ -81,8 +83,6 @@ TEST(CompanionRefresh, TheNewestReleaseByTheWalksRuleIsFetchedCheckedAndStartedI
     EXPECT_EQ(fileVersion(local), "9.1.0.5");
     EXPECT_TRUE(QFileInfo(local).isExecutable());
     EXPECT_EQ(f.maker.started, QStringList { local });
-    // The updater is told which data the program runs on.
-    EXPECT_EQ(f.maker.startArguments.value(0), QStringList({ "--data-dir", f.folder.path() }));
     EXPECT_EQ(ending.count(), 1);
     frmServisGuncellemeProgress* window = f.window->companionRefresh().window();
     ASSERT_NE(window, nullptr);
@@ -112,6 +112,10 @@ TEST(CompanionRefresh, ReleasesThatAreNotTheMakersAreNeverUnpackedOrRun)
         { "unsigned", false, false, { "yenilemat=" + companion("9.1.0.5") } },
         { "tampered", true, true, { "yenilemat=" + companion("9.1.0.5") } },
         { "signed but climbing out", true, false, { "../yenilemat=" + companion("9.1.0.5") } },
+        // The bell program changes only through the updater, with its backup and its switch that a power cut
+        // cannot leave half done; a companion's archive is unpacked file by file in place.
+        { "signed but replacing the bell program", true, false,
+            { "yenilemat=" + companion("9.1.0.5"), "tanvolet=#!/bin/sh\n", "kapamat=#!/bin/sh\n" } },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -128,8 +132,12 @@ TEST(CompanionRefresh, ReleasesThatAreNotTheMakersAreNeverUnpackedOrRun)
         server.pointAtMe(f.maker);
         const QString local = CompanionRefresh::programFile(f.maker.programFolder(), "Yenilemat");
         writeFile(local, companion("9.1.0.2").toUtf8());
+        const QString bellProgram = QDir(f.maker.programFolder()).filePath("tanvolet");
+        writeFile(bellProgram, "eski");
         QSignalSpy ending(f.window.get(), &frmListe::programEnding);
         press(f, "Yenilemat");
+        EXPECT_EQ(readFile(bellProgram), "eski");
+        EXPECT_FALSE(QFileInfo::exists(QDir(f.maker.programFolder()).filePath("kapamat")));
         ASSERT_EQ(f.messages.shown.size(), 1);
         EXPECT_EQ(f.messages.shown[0].style, 16);
         EXPECT_TRUE(f.messages.shown[0].text.contains("çalıştırılmadı"))
@@ -189,8 +197,12 @@ TEST(CompanionRefresh, WithoutAUsableInternetOrAServerTheInstalledProgramDecides
         server.pointAtMe(f.maker);
         const QString local = CompanionRefresh::programFile(f.maker.programFolder(), "Yenilemat");
         writeFile(local, companion("9.1.0.2").toUtf8());
+        const QString bellProgram = QDir(f.maker.programFolder()).filePath("tanvolet");
+        writeFile(bellProgram, "eski");
         QSignalSpy ending(f.window.get(), &frmListe::programEnding);
         press(f, "Yenilemat");
+        EXPECT_EQ(readFile(bellProgram), "eski");
+        EXPECT_FALSE(QFileInfo::exists(QDir(f.maker.programFolder()).filePath("kapamat")));
         ASSERT_EQ(f.messages.shown.size(), 1);
         EXPECT_EQ(f.messages.shown[0].text,
             "Morvadelka'e Yenilemat güncelleştirilemiyor, mevcut sürümle gönderilecektir?");
@@ -290,4 +302,21 @@ TEST(SupportTool, OnlyASignedToolIsStarted)
         EXPECT_EQ(QFileInfo(tool).isExecutable(), c.started);
         EXPECT_EQ(QFileInfo::exists(tool), c.started); // the old copy goes in every case
     }
+}
+
+// The bell program may run on a data folder of its own (--data-dir); a program it starts in its place, the
+// updater above all, must find that same folder: the database it sends and the bell program it starts again.
+TEST(NetworkMakerLink, AStartedProgramWorksOnTheBellProgramsDataFolder)
+{
+    QTemporaryDir program;
+    QTemporaryDir data;
+    const QString script = program.filePath("yenilemat");
+    writeFile(script,
+        "#!/bin/sh\n{ echo \"$TANVOLET_HOME\"; pwd; } > \"$0.tmp\" && mv \"$0.tmp\" \"$0.started\"\n");
+    QFile::setPermissions(script, QFile::permissions(script) | QFileDevice::ExeOwner);
+    MemorySettingsStore settings;
+    NetworkMakerLink maker(settings, program.path(), data.path());
+    ASSERT_TRUE(maker.startProgram(script));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(script + ".started"); }, 10000));
+    EXPECT_EQ(readFile(script + ".started"), (data.path() + "\n" + program.path() + "\n").toUtf8());
 }
