@@ -433,10 +433,10 @@ void UpdateRun::download(const QString& version)
             ftp.FtpDosyaAl(remote + QStringLiteral(".minisig"), archive + QStringLiteral(".minisig"));
             return static_cast<int>(DownloadOk);
         },
-        [archive](UpdateRun* run, int result) { run->downloaded(result, archive); });
+        [archive, version](UpdateRun* run, int result) { run->downloaded(result, archive, version); });
 }
 
-void UpdateRun::downloaded(int result, const QString& archive)
+void UpdateRun::downloaded(int result, const QString& archive, const QString& version)
 {
     const QString signature = archive + QStringLiteral(".minisig");
     if (result == DownloadNoConnection) {
@@ -455,7 +455,8 @@ void UpdateRun::downloaded(int result, const QString& archive)
     m_view.Durum(11);
     QCoreApplication::processEvents();
     // Nothing downloaded is unpacked, let alone run, unless the maker signed it.
-    const SignatureCheck check = verifySignatureFile(archive, signature, m_setup.servers.publicKey);
+    const SignatureCheck check
+        = verifyRelease(archive, signature, m_setup.servers.publicKey, bellProduct().key, version);
     if (!check.valid()) {
         m_view.Durum(14);
         m_view.message(signatureProblemText(check.result, bellProduct().key + QStringLiteral(".arj")),

@@ -111,7 +111,7 @@ private:
     void install(const QString& version);
     void afterSending(SendResult result);
     void download(const QString& version);
-    void downloaded(int result, const QString& archive);
+    void downloaded(int result, const QString& archive, const QString& version);
     void reach(const char* step);
     void endInstalling();
     void finish();

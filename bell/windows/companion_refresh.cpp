@@ -116,7 +116,7 @@ bool CompanionRefresh::ServisProgramlariVersiyonKontrolu(
             ftp.FtpDosyaAl(remote + QStringLiteral(".minisig"), archive + QStringLiteral(".minisig"));
             // Nothing from the server is unpacked, let alone run, unless the maker signed it.
             const SignatureCheck check
-                = verifySignatureFile(archive, archive + QStringLiteral(".minisig"), publicKey);
+                = verifyRelease(archive, archive + QStringLiteral(".minisig"), publicKey, lower, newest);
             if (!check.valid()) {
                 state->signature = static_cast<int>(check.result);
                 QFile::remove(archive);

@@ -29,8 +29,9 @@ void fetchSupportTool(QObject* context, const MakerServers& servers, const QStri
         if (fetch.downloaded) {
             httpDownload(
                 servers.supportToolSignatureUrl(), path + QStringLiteral(".minisig"), kDownloadSeconds);
-            fetch.signature
-                = verifySignatureFile(path, path + QStringLiteral(".minisig"), servers.publicKey).result;
+            fetch.signature = verifyRelease(
+                path, path + QStringLiteral(".minisig"), servers.publicKey, QStringLiteral("yardimat"))
+                                  .result;
             if (fetch.signature == SignatureCheck::Result::Valid) {
                 QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ExeOwner);
                 fetch.path = path;

@@ -142,6 +142,20 @@ SignatureCheck verifySignatureFile(
     return verifySignature(filePath, signature.read(64 * 1024), publicKey);
 }
 
+SignatureCheck verifyRelease(const QString& filePath, const QString& signaturePath, const QString& publicKey,
+    const QString& program, const QString& version)
+{
+    SignatureCheck check = verifySignatureFile(filePath, signaturePath, publicKey);
+    if (!check.valid())
+        return check;
+    const QStringList words = check.trustedComment.split(u' ', Qt::SkipEmptyParts);
+    const bool forThis = !words.isEmpty() && words[0].compare(program, Qt::CaseInsensitive) == 0
+        && (version.isEmpty() || (words.size() > 1 && words[1] == version));
+    if (!forThis)
+        check.result = SignatureCheck::Result::OtherRelease;
+    return check;
+}
+
 QString signatureProblemText(SignatureCheck::Result result, const QString& fileName)
 {
     switch (result) {
@@ -151,6 +165,9 @@ QString signatureProblemText(SignatureCheck::Result result, const QString& fileN
         return QStringLiteral("%1 dosyasının imzası bulunamadı. Dosya çalıştırılmadı.").arg(fileName);
     case SignatureCheck::Result::FileUnreadable:
         return QStringLiteral("%1 dosyası okunamadı. Dosya çalıştırılmadı.").arg(fileName);
+    case SignatureCheck::Result::OtherRelease:
+        return QStringLiteral("%1 dosyası başka bir sürüm için imzalanmış. Dosya çalıştırılmadı.")
+            .arg(fileName);
     case SignatureCheck::Result::OtherKey:
     case SignatureCheck::Result::Malformed:
     case SignatureCheck::Result::BadSignature:

@@ -16,6 +16,7 @@ struct SignatureCheck
         OtherKey, // signed, but with a key other than the one trusted
         BadSignature, // the file (or the trusted comment) is not what was signed
         FileUnreadable,
+        OtherRelease, // a valid signature, but made for another program or another release of it
     };
     Result result = Result::Malformed;
     QString trustedComment; // the signed comment, when the signature is valid
@@ -30,6 +31,12 @@ SignatureCheck verifySignature(
 // The same with the signature read from signaturePath (normally filePath + ".minisig").
 SignatureCheck verifySignatureFile(
     const QString& filePath, const QString& signaturePath, const QString& publicKey);
+
+// The check of a file that must be one release: valid, and its trusted comment starts with the program's
+// name and, when given, the version ("tanvolet 1.2.0.34", as `minisign -S -t "tanvolet 1.2.0.34"` writes
+// it). A signed file of another program or an older release served in place of this one is OtherRelease.
+SignatureCheck verifyRelease(const QString& filePath, const QString& signaturePath, const QString& publicKey,
+    const QString& program, const QString& version = {});
 
 // The Turkish sentence for a result other than Valid, naming the file.
 QString signatureProblemText(SignatureCheck::Result result, const QString& fileName);

@@ -94,3 +94,34 @@ TEST(Signature, ProblemsAreToldInTurkishNamingTheFile)
     }
     EXPECT_TRUE(signatureProblemText(SignatureCheck::Result::Valid, "Destek.rar").isEmpty());
 }
+
+TEST(Signature, AReleaseMustBeSignedForItsProgramAndVersion)
+{
+    Signer signer;
+    ASSERT_TRUE(signer.makeKeys("maker"));
+    const QString path = signer.file("tanvolet.arj", "release");
+    const struct
+    {
+        const char* comment;
+        SignatureCheck::Result result;
+    } cases[] = { { "tanvolet 1.2.0.34", SignatureCheck::Result::Valid },
+        { "TANVOLET 1.2.0.34 yayın notu", SignatureCheck::Result::Valid },
+        { "tanvolet 1.2.0.33", SignatureCheck::Result::OtherRelease },
+        { "tanvolet", SignatureCheck::Result::OtherRelease },
+        { "yenilemat 1.2.0.34", SignatureCheck::Result::OtherRelease },
+        { "tanvolet1.2.0.34", SignatureCheck::Result::OtherRelease } };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(signer.sign("maker", path, false, c.comment));
+        EXPECT_EQ(verifyRelease(path, path + ".minisig", signer.publicKeyText, "tanvolet", "1.2.0.34").result,
+            c.result)
+            << c.comment;
+    }
+    // Without a version only the program's name counts; a bad signature stays a bad signature.
+    ASSERT_TRUE(signer.sign("maker", path, false, "yardimat 3.1"));
+    EXPECT_TRUE(verifyRelease(path, path + ".minisig", signer.publicKeyText, "yardimat").valid());
+    writeFile(path, "changed");
+    EXPECT_EQ(verifyRelease(path, path + ".minisig", signer.publicKeyText, "yardimat").result,
+        SignatureCheck::Result::BadSignature);
+    EXPECT_EQ(signatureProblemText(SignatureCheck::Result::OtherRelease, "tanvolet.arj"),
+        "tanvolet.arj dosyası başka bir sürüm için imzalanmış. Dosya çalıştırılmadı.");
+}

@@ -20,11 +20,12 @@ struct Signer
         publicKeyText = QString::fromUtf8(readFile(pub(name)));
         return true;
     }
-    // Signs path with the named key (path + ".minisig"); legacy: the old format that signs the bytes
-    // themselves.
-    bool sign(const QString& name, const QString& path, bool legacy = false)
+    // Signs path with the named key (path + ".minisig") and the trusted comment; legacy: the old format that
+    // signs the bytes themselves.
+    bool sign(const QString& name, const QString& path, bool legacy = false,
+        const QString& comment = "Tanvolet 1.2.0")
     {
-        QStringList arguments = { "-S", "-s", sec(name), "-m", path, "-t", "Tanvolet 1.2.0" };
+        QStringList arguments = { "-S", "-s", sec(name), "-m", path, "-t", comment };
         if (legacy)
             arguments.prepend("-l");
         return run(arguments);

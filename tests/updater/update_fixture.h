@@ -78,7 +78,8 @@ struct UpdateWorld
         const QString folder = "morva/Programlar/tanvolet/" + version;
         ftp.makeFolder(folder);
         const QString archive = ftp.path(folder + "/tanvolet.arj");
-        return makeArj(archive, entries) && (!sign || signer.sign("maker", archive));
+        return makeArj(archive, entries)
+            && (!sign || signer.sign("maker", archive, false, "tanvolet " + version));
     }
     QString releaseArchive(const QString& version) const
     {

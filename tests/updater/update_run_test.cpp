@@ -211,10 +211,20 @@ TEST(UpdateRun, AReleaseThatIsNotTheMakersOrNotWholeIsNeverInstalled)
         { "signed with another key", { newProgram }, false,
             [](UpdateWorld& w) {
                 ASSERT_TRUE(w.signer.makeKeys("baska"));
-                ASSERT_TRUE(w.signer.sign("baska", w.releaseArchive("9.1.0.5")));
+                ASSERT_TRUE(w.signer.sign("baska", w.releaseArchive("9.1.0.5"), false, "tanvolet 9.1.0.5"));
                 w.signer.publicKeyText = QString::fromUtf8(readFile(w.signer.pub("maker")));
             },
             "imza" },
+        { "an older release's signed archive served in its place", { newProgram }, false,
+            [](UpdateWorld& w) {
+                ASSERT_TRUE(w.signer.sign("maker", w.releaseArchive("9.1.0.5"), false, "tanvolet 9.1.0.3"));
+            },
+            "başka bir sürüm" },
+        { "another program's signed archive", { newProgram }, false,
+            [](UpdateWorld& w) {
+                ASSERT_TRUE(w.signer.sign("maker", w.releaseArchive("9.1.0.5"), false, "yenilemat 9.1.0.5"));
+            },
+            "başka bir sürüm" },
         { "an entry climbing out of the folder",
             { "zz/tanvolet=evil", "zz/tanvolet->../tanvolet", newProgram }, true, {},
             "Bir hata oldu lütfen tekrar deneyiniz." },

@@ -39,12 +39,15 @@ struct CompanionServer
     Signer signer;
     bool keys = signer.makeKeys("maker");
 
-    bool publish(const QString& version, const QStringList& entries, bool sign = true)
+    // comment: the signature's trusted comment; the release's own ("yenilemat 9.1.0.5") when empty.
+    bool publish(const QString& version, const QStringList& entries, bool sign = true, QString comment = {})
     {
+        if (comment.isEmpty())
+            comment = "yenilemat " + version;
         const QString folder = "morva/Programlar/yenilemat/" + version;
         ftp.makeFolder(folder);
         const QString archive = ftp.path(folder + "/yenilemat.rar");
-        return makeRar(archive, entries) && (!sign || signer.sign("maker", archive));
+        return makeRar(archive, entries) && (!sign || signer.sign("maker", archive, false, comment));
     }
     void pointAtMe(FakeMakerLink& maker) const
     {
@@ -108,6 +111,7 @@ TEST(CompanionRefresh, ReleasesThatAreNotTheMakersAreNeverUnpackedOrRun)
         bool sign;
         bool tamper;
         QStringList entries;
+        const char* comment = ""; // the signature's trusted comment; empty: the release's own
     } cases[] = {
         { "unsigned", false, false, { "yenilemat=" + companion("9.1.0.5") } },
         { "tampered", true, true, { "yenilemat=" + companion("9.1.0.5") } },
@@ -116,12 +120,14 @@ TEST(CompanionRefresh, ReleasesThatAreNotTheMakersAreNeverUnpackedOrRun)
         // cannot leave half done; a companion's archive is unpacked file by file in place.
         { "signed but replacing the bell program", true, false,
             { "yenilemat=" + companion("9.1.0.5"), "tanvolet=#!/bin/sh\n", "kapamat=#!/bin/sh\n" } },
+        { "an older release's signed archive in its place", true, false,
+            { "yenilemat=" + companion("9.1.0.5") }, "yenilemat 9.1.0.3" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         CompanionServer server;
         ASSERT_TRUE(server.keys);
-        ASSERT_TRUE(server.publish("9.1.0.5", c.entries, c.sign));
+        ASSERT_TRUE(server.publish("9.1.0.5", c.entries, c.sign, QString::fromUtf8(c.comment)));
         if (c.tamper) {
             const QString archive = server.ftp.path("morva/Programlar/yenilemat/9.1.0.5/yenilemat.rar");
             QByteArray bytes = readFile(archive);
@@ -285,7 +291,7 @@ TEST(SupportTool, OnlyASignedToolIsStarted)
         if (c.publish) {
             writeFile(web.root.filePath("yardimat"), "#!/bin/sh\n");
             if (c.sign) {
-                ASSERT_TRUE(signer.sign("maker", web.root.filePath("yardimat")));
+                ASSERT_TRUE(signer.sign("maker", web.root.filePath("yardimat"), false, "yardimat 3.1"));
             }
         }
         WindowFixture f;
