@@ -11,6 +11,7 @@
 #include "bell/startup/process_start.h"
 #include "bell/startup/program_icon.h"
 #include "bell/startup/single_instance.h"
+#include "bell/startup/termination_signals.h"
 #include "bell/store/database.h"
 #include "bell/store/delivered_database.h"
 #include "bell/store/institution.h"
@@ -157,6 +158,11 @@ int runBellProgram(const CommandLine& line)
         log.write(QStringLiteral("a second start asked for the window"));
         window.showFromOutside();
     });
+
+    // A logout, a shutdown or a service stop ends the program through its unload: the amplifier goes off.
+    TerminationSignals termination;
+    QObject::connect(&termination, &TerminationSignals::received, &window,
+        [&window](int signalNumber) { window.endOnSignal(TerminationSignals::name(signalNumber)); });
 
     window.Form_Load();
     // The program lives in the tray; without a tray area it starts minimised so that it can be reached.

@@ -87,6 +87,9 @@ const MenuButton kMenu[frmListe::PageCount] = {
     { "Hakkında", 7020, 0, 2340, 375 },
 };
 
+// How long a termination signal waits for the amplifier to confirm off (the board answers within a second;
+// a logout or a shutdown does not wait much longer).
+constexpr int kSignalEndGraceMs = 5000;
 constexpr int kNarrowWidth = 10325;
 constexpr int kWideWidth = 14145;
 constexpr int kClientHeight = 8175;
@@ -161,6 +164,10 @@ frmListe::frmListe(MainServices services, bool trayAvailable, QWidget* parent)
     m_companions = std::make_unique<CompanionRefresh>(services.messages, services.log, nullptr);
     connect(m_engine.get(), &BellEngine::endOfDay, this, &frmListe::openEndOfDay);
     connect(m_engine.get(), &BellEngine::exitCancelled, this, [this] {
+        if (m_endingOnSignal) {
+            forceEnd(QStringLiteral("the amplifier could not be switched off"));
+            return;
+        }
         m_external->start();
         // The program stays: its icon too (a window closed at the exit may have taken it along).
         if (m_trayAvailable) {
@@ -933,6 +940,36 @@ void frmListe::endProgram()
     }
     if (Form_Unload())
         Q_EMIT programEnding();
+}
+
+void frmListe::endOnSignal(const QString& signalName)
+{
+    m_services.log.write(QStringLiteral("program ending: %1 received").arg(signalName));
+    if (m_unloading)
+        return;
+    if (std::exchange(m_endingOnSignal, true)) {
+        forceEnd(QStringLiteral("asked again"));
+        return;
+    }
+    m_signalDeadline = m_services.timers.createTimer();
+    m_signalDeadline->setSingleShot(true);
+    m_signalDeadline->setInterval(kSignalEndGraceMs);
+    connect(m_signalDeadline.get(), &Timer::timeout, this,
+        [this] { forceEnd(QStringLiteral("the amplifier did not confirm off in time")); });
+    m_signalDeadline->start();
+    endProgram();
+}
+
+void frmListe::forceEnd(const QString& why)
+{
+    if (m_unloading)
+        return;
+    m_services.log.write(QStringLiteral("program ending without the amplifier's confirmation: %1").arg(why));
+    m_engine->stopSchedule();
+    m_external->stop();
+    removeDecodedCopies();
+    m_unloading = true;
+    Q_EMIT programEnding();
 }
 
 void frmListe::removeDecodedCopies()

@@ -147,6 +147,10 @@ public:
     void endProgram();
     // The unload steps; false when the unload was cancelled and the program goes on.
     bool Form_Unload();
+    // A termination signal (a logout, a shutdown, a service stop): the end without asking, through the
+    // unload; the amplifier gets a few seconds to confirm off, then the program ends all the same. A second
+    // signal ends it at once.
+    void endOnSignal(const QString& signalName);
     // The work list toggles; screenWidthTwips is the width of the screen the window is on.
     void showWorkList(int screenWidthTwips);
     void hideWorkList();
@@ -210,6 +214,8 @@ private:
     bool storeMusicPositions(int breakSong, int lessonSong);
     int workListColumnWidth(int column) const;
     void removeDecodedCopies();
+    // The end without the amplifier's confirmation (after a termination signal).
+    void forceEnd(const QString& why);
     // Unfolds the work list for the screen the window is on.
     void showWorkListOnItsScreen();
     int workListWidthNeeded() const;
@@ -260,6 +266,8 @@ private:
     MakerLink* m_maker = nullptr;
     std::unique_ptr<CompanionRefresh> m_companions;
     bool m_companionBusy = false;
+    bool m_endingOnSignal = false;
+    std::unique_ptr<Timer> m_signalDeadline;
     bool m_supportBusy = false;
     bool m_versionQueried = false;
     std::unique_ptr<BellEngine> m_engine;

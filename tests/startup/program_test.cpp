@@ -683,3 +683,49 @@ TEST(Program, CancellingTheEndOfDayEndsTheProgramAndLeavesTheComputerOn)
     EXPECT_TRUE(log.contains("program closing")) << log.toStdString();
     EXPECT_FALSE(log.contains("power-off program started")) << log.toStdString();
 }
+
+TEST(Program, ATerminationSignalSwitchesTheAmplifierOffBeforeTheProgramEnds)
+{
+    const struct
+    {
+        const char* what;
+        bool boardAnswersOff;
+        const char* endLine;
+    } cases[] = { { "the board confirms", true, "program closing" },
+        { "the board never confirms", false, "the amplifier did not confirm off in time" } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir home;
+        const QString data = home.filePath("data");
+        ASSERT_EQ(runToEnd({ "--data-dir", data, "--create-database" }, home.path()).exitCode, 0);
+        ASSERT_TRUE(execSql(
+            data + "/M7D7MUZIK.db", "UPDATE TABLEAYARLAR SET OTOANFI = 1, COMPORT = '0', AMFIBEKLEME = '1'"));
+        PtyPair pty(home.path());
+        ASSERT_TRUE(pty.start());
+        BoardEmulator board;
+        ASSERT_TRUE(board.open(pty.boardEnd()));
+        QDir().mkpath(home.filePath("config/Tanvolet"));
+        const QString ini = home.filePath("config/Tanvolet/Tanvolet.ini");
+        writeFile(ini, ("[SeriPort]\nCOM1=" + pty.programEnd() + "\n").toUtf8());
+
+        RunningProgram program;
+        ASSERT_TRUE(program.start({ "--data-dir", data }, home.path())) << program.log.toStdString();
+        // The cooperating program switches the amplifier on; the bell program answers 3 once the board
+        // confirmed.
+        writeFile(ini, ("[SeriPort]\nCOM1=" + pty.programEnd() + "\n[Velumo]\nAmfi=1\n").toUtf8());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return readFile(ini).contains("Amfi=3"); }, 15000))
+            << readFile(ini).toStdString();
+        ASSERT_EQ(board.received, "2");
+        if (!c.boardAnswersOff)
+            board.silent = true;
+
+        program.process.terminate(); // SIGTERM
+        EXPECT_TRUE(QTest::qWaitFor([&] { return program.process.state() == QProcess::NotRunning; }, 20000));
+        program.log += QString::fromUtf8(program.process.readAllStandardError());
+        EXPECT_EQ(program.process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program.process.exitCode(), 0);
+        EXPECT_TRUE(board.received.startsWith("26")) << board.received.toStdString();
+        EXPECT_TRUE(program.log.contains("program ending: SIGTERM received")) << program.log.toStdString();
+        EXPECT_TRUE(program.log.contains(c.endLine)) << program.log.toStdString();
+    }
+}
