@@ -11,6 +11,10 @@ build_dir=${1:-build}
 bash scripts/install-deps.sh
 bash scripts/build.sh "$build_dir" >/dev/null
 work=$(mktemp -d)
+# The programs' first start puts a launcher on the desktop and an entry into the session's start: a home of
+# the script's own keeps them off the real user's desktop.
+export HOME="$work/home"
+mkdir -p "$HOME"
 trap 'rm -rf "$work"' EXIT
 "$build_dir/tanvolet" --create-database --data-dir "$work/data" >/dev/null
 mkdir -p docs/screenshots

@@ -56,6 +56,9 @@ SabitlerPage::SabitlerPage(AmplifierController& amplifier, Appearance& appearanc
     connect(ui.SliderWindowsGenel, &QSlider::valueChanged, this, &SabitlerPage::masterLevelChanged);
     connect(ui.cmdSabitleriKaydet, &QPushButton::clicked, this, &SabitlerPage::saveRequested);
     connect(ui.cmdPrgKapat, &QPushButton::clicked, this, &SabitlerPage::programCloserRequested);
+    connect(ui.chkBaslangictaCalistir, &QCheckBox::clicked, this, &SabitlerPage::startWithSessionClicked);
+    connect(ui.chkSesIExplorer, &QCheckBox::clicked, this, &SabitlerPage::shortcutClicked);
+    connect(ui.chkWindowsUyarilari, &QCheckBox::clicked, this, &SabitlerPage::eventSoundsClicked);
     applyBoxRules();
 }
 
@@ -131,6 +134,16 @@ void SabitlerPage::onColourButton(int role)
     const QString stored = storedFromColour(chosen);
     m_appearance.RenkleriDuzenle(role == PageColour ? stored : QString(),
         role == ButtonColour ? stored : QString(), role == GroupColour ? stored : QString());
+}
+
+void SabitlerPage::setStartWithSession(bool on)
+{
+    m_ui->chkBaslangictaCalistir->setChecked(on);
+}
+
+void SabitlerPage::setShortcut(bool on)
+{
+    m_ui->chkSesIExplorer->setChecked(on);
 }
 
 } // namespace tanvolet

@@ -38,7 +38,15 @@ public:
     // The master level 0 to 10; no value: no mixer answers and the slider is greyed.
     void setMasterLevel(std::optional<int> level);
 
+    // The session boxes, as the desktop stands (no signal).
+    void setStartWithSession(bool on);
+    void setShortcut(bool on);
+
 Q_SIGNALS:
+    // The user ticked or cleared a session box.
+    void startWithSessionClicked(bool on);
+    void shortcutClicked(bool on);
+    void eventSoundsClicked(bool off);
     // The box or the port changed: the port and the manual buttons are prepared for these settings.
     void amplifierSettingsChanged(const AmplifierSettings& settings);
     // A sound-card test button: play this built-in file at full level.

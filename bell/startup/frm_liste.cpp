@@ -40,6 +40,7 @@
 #include "common/ftp/versions.h"
 #include "common/platform/clock.h"
 #include "common/platform/data_paths.h"
+#include "common/platform/desktop_integration.h"
 #include "common/platform/event_log.h"
 #include "common/platform/message_service.h"
 #include "common/platform/power_off.h"
@@ -55,10 +56,12 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
+#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QStandardPaths>
 #include <QSystemTrayIcon>
 #include <QTabBar>
 #include <QTabWidget>
@@ -224,6 +227,10 @@ void frmListe::buildFrame()
     }
     connect(m_ayarlar, &AyarlarPage::showWorkListRequested, this, &frmListe::showWorkListOnItsScreen);
     connect(m_ayarlar, &AyarlarPage::hideWorkListRequested, this, &frmListe::hideWorkList);
+    connect(
+        m_sabitler, &SabitlerPage::startWithSessionClicked, this, &frmListe::chkBaslangictaCalistir_Click);
+    connect(m_sabitler, &SabitlerPage::shortcutClicked, this, &frmListe::chkSesIExplorer_Click);
+    connect(m_sabitler, &SabitlerPage::eventSoundsClicked, this, &frmListe::chkWindowsUyarilari_Click);
     connect(m_hakkinda, &HakkindaPage::companionRequested, this, &frmListe::companionButton);
     connect(m_hakkinda, &HakkindaPage::supportRequested, this, &frmListe::DestekAl);
     connect(m_hakkinda, &HakkindaPage::institutionNameChanged, this,
@@ -810,7 +817,70 @@ void frmListe::loadWithoutSchedule()
     // A missing port fell back to COM1: the settings show what is in use.
     m_state.models.settings.cmbComPort = m_amplifier->settings().portIndex;
     m_external->start();
+    prepareDesktop();
     setUpResidentPresence();
+}
+
+void frmListe::prepareDesktop()
+{
+    const QString program = QCoreApplication::applicationFilePath();
+    // The first start: the session starts the program, and a launcher is put on the desktop.
+    const bool firstStart = m_loader->createdMainProfile();
+    if (firstStart) {
+        chkBaslangictaCalistir_Click(true);
+        desktop::ensureShortcut(program);
+    }
+    m_sabitler->setStartWithSession(desktop::startsWithSession());
+    // The launcher's choice: never stored yet means the session start is written once more (an older
+    // installation), then the launcher follows the stored choice, made by default.
+    const QString stored = m_services.settings.value(
+        QStringLiteral("Tanvolet"), QStringLiteral("xyx"), QStringLiteral("yxy"), QStringLiteral("15"));
+    if (stored == QLatin1String("15") && !firstStart) {
+        chkBaslangictaCalistir_Click(true);
+        m_sabitler->setStartWithSession(true);
+    }
+    const bool shortcut = stored != QLatin1String("0");
+    m_sabitler->setShortcut(shortcut);
+    chkSesIExplorer_Click(shortcut);
+}
+
+void frmListe::chkBaslangictaCalistir_Click(bool on)
+{
+    // The session starts the program on the data folder it runs on now.
+    const bool done = desktop::setStartWithSession(on, QCoreApplication::applicationFilePath(),
+        { QStringLiteral("--data-dir"), m_services.resources.programFolder() });
+    m_services.log.write(
+        QStringLiteral("start with the session %1%2")
+            .arg(on ? QStringLiteral("on") : QStringLiteral("off"),
+                done ? QString() : QStringLiteral(" (not written: ") + desktop::autostartFile() + u')'));
+}
+
+void frmListe::chkSesIExplorer_Click(bool on)
+{
+    const bool done
+        = on ? desktop::ensureShortcut(QCoreApplication::applicationFilePath()) : desktop::removeShortcut();
+    // A session without a desktop folder has no launcher to miss.
+    if (!done && QFileInfo(desktop::desktopFolder()).isDir())
+        m_services.log.write(
+            QStringLiteral("desktop launcher not %1: %2")
+                .arg(on ? QStringLiteral("written") : QStringLiteral("removed"), desktop::shortcutFile()));
+    m_services.settings.setValue(QStringLiteral("Tanvolet"), QStringLiteral("xyx"), QStringLiteral("yxy"),
+        on ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+void frmListe::chkWindowsUyarilari_Click(bool off)
+{
+    // The desktop's own event sounds (GNOME and the desktops that share its settings); nothing elsewhere.
+    const QString gsettings = QStandardPaths::findExecutable(QStringLiteral("gsettings"));
+    if (gsettings.isEmpty()) {
+        m_services.log.write(QStringLiteral("event sounds not changed: this desktop has no gsettings"));
+        return;
+    }
+    QProcess::startDetached(gsettings,
+        { QStringLiteral("set"), QStringLiteral("org.gnome.desktop.sound"), QStringLiteral("event-sounds"),
+            off ? QStringLiteral("false") : QStringLiteral("true") });
+    m_services.log.write(
+        QStringLiteral("desktop event sounds %1").arg(off ? QStringLiteral("off") : QStringLiteral("on")));
 }
 
 bool frmListe::storeMusicPositions(int breakSong, int lessonSong)

@@ -147,6 +147,11 @@ public:
     void endProgram();
     // The unload steps; false when the unload was cancelled and the program goes on.
     bool Form_Unload();
+    // The session boxes of "Sabitler": start with the session, the desktop launcher (its choice is stored),
+    // the desktop's event sounds off or on.
+    void chkBaslangictaCalistir_Click(bool on);
+    void chkSesIExplorer_Click(bool on);
+    void chkWindowsUyarilari_Click(bool off);
     // A termination signal (a logout, a shutdown, a service stop): the end without asking, through the
     // unload; the amplifier gets a few seconds to confirm off, then the program ends all the same. A second
     // signal ends it at once.
@@ -214,6 +219,8 @@ private:
     bool storeMusicPositions(int breakSong, int lessonSong);
     int workListColumnWidth(int column) const;
     void removeDecodedCopies();
+    // The load's steps for the desktop: the first start's autostart entry and launcher, the boxes.
+    void prepareDesktop();
     // The end without the amplifier's confirmation (after a termination signal).
     void forceEnd(const QString& why);
     // Unfolds the work list for the screen the window is on.

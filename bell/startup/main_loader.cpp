@@ -78,6 +78,7 @@ bool MainLoader::firstStart()
     bool created = false;
     if (!createMainProfileOnFirstStart(m_db, &created))
         return false;
+    m_createdOnThisLoad = created;
     if (created)
         m_log.write(QStringLiteral("first start: main profile '%1' created")
                         .arg(QString::fromUtf8(kMainProfileName)));

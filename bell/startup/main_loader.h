@@ -46,9 +46,13 @@ public:
         m_fileExists = std::move(fileExists);
     }
 
+    // Whether the last run found no profile and created the main one (the program's first start).
+    bool createdMainProfile() const { return m_createdOnThisLoad; }
+
 private:
     bool resetVelumoSignal();
     bool firstStart();
+    bool m_createdOnThisLoad = false;
     bool chooseProfile(ScheduleState& state);
     bool readInstitution(WindowTexts& texts);
     void runStep(const QString& name, const std::function<bool()>& step);

@@ -8,6 +8,7 @@
 #include "bell/store/institution.h"
 #include "bell/store/schema_upgrade.h"
 #include "bell/windows/accessible_names.h"
+#include "common/platform/desktop_integration.h"
 #include "common/platform/manual_clock.h"
 #include "common/platform/settings_store.h"
 #include "tests/support/fakes.h"
@@ -18,9 +19,11 @@
 #include "tests/support/window_fixture.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
@@ -527,4 +530,41 @@ TEST(frmListe, AMissingSerialPortIsToldOnceTheScheduleRuns)
     ASSERT_EQ(f.messages.shown.size(), 2);
     EXPECT_EQ(f.messages.shown[0].text, "Bilgisayarınızda Com 3 portu bulunmamaktadır!");
     EXPECT_EQ(f.messages.shown[0].style, 16);
+}
+
+TEST(frmListe, TheSessionBoxesWriteAndRemoveTheirFilesExactlyOnce)
+{
+    QDir().mkpath(QDir::homePath() + "/Desktop");
+    QFile::remove(desktop::autostartFile());
+    QFile::remove(desktop::shortcutFile());
+    // The first start puts the program into the session's start and a launcher on the desktop.
+    WindowFixture f;
+    auto* session = f.child<QCheckBox>("chkBaslangictaCalistir");
+    auto* launcher = f.child<QCheckBox>("chkSesIExplorer");
+    EXPECT_TRUE(desktop::startsWithSession());
+    EXPECT_TRUE(readFile(desktop::autostartFile()).contains("--data-dir " + f.folder.path().toUtf8()));
+    EXPECT_TRUE(desktop::shortcutExists());
+    EXPECT_TRUE(session->isChecked());
+    EXPECT_TRUE(launcher->isChecked());
+    EXPECT_EQ(f.settings.value("Tanvolet", "xyx", "yxy"), "1");
+
+    f.click("chkBaslangictaCalistir");
+    EXPECT_FALSE(session->isChecked());
+    EXPECT_FALSE(QFileInfo::exists(desktop::autostartFile()));
+    f.click("chkSesIExplorer");
+    EXPECT_FALSE(desktop::shortcutExists());
+    EXPECT_EQ(f.settings.value("Tanvolet", "xyx", "yxy"), "0");
+    // A reload follows what the user chose: nothing comes back.
+    f.window->Form_Load();
+    EXPECT_FALSE(session->isChecked());
+    EXPECT_FALSE(launcher->isChecked());
+    EXPECT_FALSE(QFileInfo::exists(desktop::autostartFile()));
+    EXPECT_FALSE(desktop::shortcutExists());
+
+    f.click("chkBaslangictaCalistir");
+    EXPECT_TRUE(desktop::startsWithSession());
+    f.click("chkSesIExplorer");
+    EXPECT_TRUE(desktop::shortcutExists());
+    EXPECT_EQ(f.settings.value("Tanvolet", "xyx", "yxy"), "1");
+    EXPECT_EQ(QDir(QFileInfo(desktop::autostartFile()).absolutePath()).entryList(QDir::Files).size(), 1);
 }

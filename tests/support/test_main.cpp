@@ -7,6 +7,8 @@ int main(int argc, char** argv)
 {
     // Never touch the real user's settings or runtime folders.
     QTemporaryDir home;
+    // The desktop folder and autostart entries live under HOME and XDG_CONFIG_HOME: both are the test's own.
+    qputenv("HOME", home.path().toUtf8());
     qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toUtf8());
     qputenv("XDG_DATA_HOME", (home.path() + "/data").toUtf8());
     qputenv("XDG_RUNTIME_DIR", home.path().toUtf8());

@@ -1,0 +1,150 @@
+#include "common/platform/desktop_integration.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+namespace tanvolet::desktop {
+
+namespace {
+
+const QString kTitle = QStringLiteral("TANVOLET (Zil Programı)");
+
+// One argument of an Exec line: quoted when it needs it, with the entry format's escapes inside the quotes.
+QString execArgument(const QString& argument)
+{
+    static const QString reserved = QStringLiteral(" \t\n\"'\\><~|&;$*?#()`");
+    bool plain = !argument.isEmpty();
+    for (const QChar c : argument)
+        plain = plain && !reserved.contains(c);
+    if (plain)
+        return QString(argument).replace(u'%', QStringLiteral("%%"));
+    QString quoted;
+    for (const QChar c : argument) {
+        if (c == u'"' || c == u'`' || c == u'$' || c == u'\\')
+            quoted += u'\\';
+        quoted += c;
+    }
+    quoted.replace(u'%', QStringLiteral("%%"));
+    // Inside a desktop entry's value a backslash is itself escaped.
+    quoted.replace(u'\\', QStringLiteral("\\\\"));
+    return u'"' + quoted + u'"';
+}
+
+bool writeWhole(const QString& path, const QByteArray& bytes, QFileDevice::Permissions permissions)
+{
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+        return false;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        return false;
+    file.setPermissions(permissions);
+    return file.commit();
+}
+
+bool removeIfThere(const QString& path)
+{
+    return !QFileInfo::exists(path) || QFile::remove(path);
+}
+
+} // namespace
+
+QString autostartFile()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+        + QStringLiteral("/autostart/tanvolet.desktop");
+}
+
+QString desktopFolder()
+{
+    // The user's folders file names the desktop ("$HOME/Masaüstü" on a Turkish desktop).
+    QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (config.isEmpty())
+        config = QDir::homePath() + QStringLiteral("/.config");
+    QFile dirs(config + QStringLiteral("/user-dirs.dirs"));
+    if (dirs.open(QIODevice::ReadOnly)) {
+        while (!dirs.atEnd()) {
+            const QString line = QString::fromUtf8(dirs.readLine()).trimmed();
+            if (!line.startsWith(QLatin1String("XDG_DESKTOP_DIR=")))
+                continue;
+            QString value = line.section(u'=', 1).trimmed();
+            if (value.size() >= 2 && value.startsWith(u'"') && value.endsWith(u'"'))
+                value = value.mid(1, value.size() - 2);
+            if (value.startsWith(QLatin1String("$HOME")))
+                value = QDir::homePath() + value.mid(5);
+            if (value.startsWith(u'/'))
+                return QDir::cleanPath(value);
+        }
+    }
+    return QDir::homePath() + QStringLiteral("/Desktop");
+}
+
+QString shortcutFile()
+{
+    return desktopFolder() + u'/' + kTitle + QStringLiteral(".desktop");
+}
+
+QByteArray desktopEntry(const QString& executable, const QStringList& arguments)
+{
+    QStringList exec { execArgument(executable) };
+    for (const QString& argument : arguments)
+        exec << execArgument(argument);
+    QString text = QStringLiteral("[Desktop Entry]\nType=Application\nName=%1\nComment=Okul zili programı\n"
+                                  "Exec=%2\nPath=%3\nIcon=tanvolet\nTerminal=false\nCategories=Utility;\n")
+                       .arg(kTitle, exec.join(u' '), QFileInfo(executable).absolutePath());
+    return text.toUtf8();
+}
+
+bool startsWithSession()
+{
+    const QFileInfo entry(autostartFile());
+    return entry.isFile() && entry.size() > 0;
+}
+
+bool setStartWithSession(bool on, const QString& executable, const QStringList& arguments)
+{
+    if (!on)
+        return removeIfThere(autostartFile());
+    return writeWhole(autostartFile(), desktopEntry(executable, arguments),
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+bool shortcutExists()
+{
+    return QFileInfo::exists(shortcutFile());
+}
+
+bool ensureShortcut(const QString& executable)
+{
+    const QString path = shortcutFile();
+    if (QFileInfo::exists(path))
+        return true;
+    // A session without a desktop folder gets none made for it.
+    if (!QFileInfo(QFileInfo(path).absolutePath()).isDir())
+        return false;
+    if (!writeWhole(path, desktopEntry(executable, {}),
+            QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup
+                | QFileDevice::ReadOther))
+        return false;
+    // GNOME's desktop runs a launcher only when it is marked trusted; elsewhere gio is missing or the mark
+    // is simply kept unused.
+    const QString gio = QStandardPaths::findExecutable(QStringLiteral("gio"));
+    if (!gio.isEmpty()) {
+        QProcess mark;
+        mark.start(gio,
+            { QStringLiteral("set"), QStringLiteral("-t"), QStringLiteral("string"), path,
+                QStringLiteral("metadata::trusted"), QStringLiteral("true") });
+        mark.waitForFinished(5000);
+    }
+    return true;
+}
+
+bool removeShortcut()
+{
+    return removeIfThere(shortcutFile());
+}
+
+} // namespace tanvolet::desktop

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace tanvolet {
+
+// The bell program's place in the user's desktop session, the freedesktop way: an autostart entry that starts
+// it with the session, and a launcher on the desktop. Nothing outside the user's own folders is touched.
+namespace desktop {
+
+// $XDG_CONFIG_HOME/autostart/tanvolet.desktop
+QString autostartFile();
+// The user's desktop folder: XDG_DESKTOP_DIR of the user-dirs file, else ~/Desktop.
+QString desktopFolder();
+// The desktop folder + "/TANVOLET (Zil Programı).desktop".
+QString shortcutFile();
+
+// Whether the session starts the program: the autostart entry exists and is not empty.
+bool startsWithSession();
+// Writes (replacing) or removes the autostart entry; false when the file could not be written or removed.
+bool setStartWithSession(bool on, const QString& executable, const QStringList& arguments = {});
+
+bool shortcutExists();
+// Creates the launcher when it is missing (executable, and marked trusted where the desktop asks for it);
+// false when it could not be written.
+bool ensureShortcut(const QString& executable);
+bool removeShortcut();
+
+// The text of a desktop entry that runs executable with arguments (quoted by the entry format's rules).
+QByteArray desktopEntry(const QString& executable, const QStringList& arguments);
+
+} // namespace desktop
+
+} // namespace tanvolet

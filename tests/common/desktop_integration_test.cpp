@@ -1,0 +1,68 @@
+#include "common/platform/desktop_integration.h"
+#include "tests/support/files.h"
+#include "tests/support/printers.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <gtest/gtest.h>
+
+using namespace tanvolet;
+using namespace tanvolet::test;
+
+// The test program's HOME is its own temporary folder and its standard paths are in test mode
+// (tests/support/test_main.cpp): nothing here reaches the real user's files.
+
+TEST(DesktopIntegration, TheAutostartEntryIsWrittenWithTheProgramsPathAndRemoved)
+{
+    const QString entry = desktop::autostartFile();
+    EXPECT_EQ(entry,
+        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+            + "/autostart/tanvolet.desktop");
+    ASSERT_TRUE(desktop::setStartWithSession(false, {}));
+    EXPECT_FALSE(desktop::startsWithSession());
+
+    ASSERT_TRUE(
+        desktop::setStartWithSession(true, "/opt/okul zili/tanvolet", { "--data-dir", "/srv/zil $1 \"a\"" }));
+    EXPECT_TRUE(desktop::startsWithSession());
+    const QString text = QString::fromUtf8(readFile(entry));
+    EXPECT_TRUE(text.startsWith("[Desktop Entry]\nType=Application\nName=TANVOLET (Zil Programı)\n"))
+        << text.toStdString();
+    // Quoted by the entry format: inside quotes " ` $ \ take a backslash, which the value format doubles.
+    EXPECT_TRUE(
+        text.contains("\nExec=\"/opt/okul zili/tanvolet\" --data-dir \"/srv/zil \\\\$1 \\\\\"a\\\\\"\"\n"))
+        << text.toStdString();
+    EXPECT_EQ(QFileInfo(entry).permissions() & (QFileDevice::ReadOther | QFileDevice::WriteOther), 0);
+
+    ASSERT_TRUE(desktop::setStartWithSession(true, "/opt/tanvolet"));
+    EXPECT_TRUE(readFile(entry).contains("\nExec=/opt/tanvolet\n"));
+    EXPECT_EQ(
+        QDir(QFileInfo(entry).absolutePath()).entryList(QDir::Files), QStringList { "tanvolet.desktop" });
+    ASSERT_TRUE(desktop::setStartWithSession(false, {}));
+    EXPECT_FALSE(QFileInfo::exists(entry));
+    EXPECT_TRUE(desktop::setStartWithSession(false, {}));
+}
+
+TEST(DesktopIntegration, TheLauncherGoesOnTheUsersDesktopFolderOnceAndIsRemoved)
+{
+    // The desktop folder of the user's folders file (a Turkish desktop names it Masaüstü).
+    const QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
+    QDir().mkpath(config);
+    writeFile(config + "/user-dirs.dirs", "XDG_DESKTOP_DIR=\"$HOME/Masaüstü\"\n");
+    QDir().mkpath(QDir::homePath() + "/Masaüstü");
+    const QString launcher = desktop::shortcutFile();
+    EXPECT_EQ(launcher, QDir::homePath() + "/Masaüstü/TANVOLET (Zil Programı).desktop");
+
+    ASSERT_TRUE(desktop::ensureShortcut("/opt/tanvolet/tanvolet"));
+    EXPECT_TRUE(desktop::shortcutExists());
+    EXPECT_TRUE(QFileInfo(launcher).isExecutable());
+    EXPECT_TRUE(readFile(launcher).contains("\nExec=/opt/tanvolet/tanvolet\nPath=/opt/tanvolet\n"));
+    // An existing launcher is left as the user keeps it.
+    writeFile(launcher, "[Desktop Entry]\nName=Zil\n");
+    ASSERT_TRUE(desktop::ensureShortcut("/opt/tanvolet/tanvolet"));
+    EXPECT_EQ(readFile(launcher), "[Desktop Entry]\nName=Zil\n");
+    ASSERT_TRUE(desktop::removeShortcut());
+    EXPECT_FALSE(desktop::shortcutExists());
+    EXPECT_TRUE(desktop::removeShortcut());
+    QFile::remove(config + "/user-dirs.dirs");
+}
