@@ -1,6 +1,7 @@
 #include "bell/windows/maker_link.h"
 
 #include "common/ftp/internet_check.h"
+#include "common/platform/background_call.h"
 #include "common/platform/settings_store.h"
 
 #include <QDir>
@@ -15,26 +16,6 @@ namespace tanvolet {
 namespace {
 
 constexpr int kVersionPageSeconds = 15;
-
-// Runs work on a thread of its own and hands its result to answer on context's thread.
-template <typename Result>
-void inBackground(QObject* context, std::function<Result()> work, std::function<void(Result)> answer)
-{
-    QPointer<QObject> guard(context);
-    QThread* thread = QThread::create([work = std::move(work), answer = std::move(answer), guard] {
-        Result result = work();
-        if (QObject* target = guard.data())
-            QMetaObject::invokeMethod(
-                target,
-                [guard, answer, result] {
-                    if (guard)
-                        answer(result);
-                },
-                Qt::QueuedConnection);
-    });
-    QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
-    thread->start(QThread::LowPriority);
-}
 
 } // namespace
 

@@ -1,11 +1,10 @@
 #include "bell/windows/support_tool.h"
 
 #include "common/ftp/internet_check.h"
+#include "common/platform/background_call.h"
 
 #include <QDir>
 #include <QFile>
-#include <QPointer>
-#include <QThread>
 
 namespace tanvolet {
 
@@ -19,14 +18,16 @@ void fetchSupportTool(QObject* context, const MakerServers& servers, const QStri
     std::function<void(const SupportToolFetch&)> done)
 {
     const QString path = QDir(programFolder).filePath(QStringLiteral("yardimat"));
-    QPointer<QObject> guard(context);
-    QThread* thread = QThread::create([=] {
-        SupportToolFetch fetch;
-        // A fresh copy every time.
-        QFile::remove(path);
-        QFile::remove(path + QStringLiteral(".minisig"));
-        fetch.downloaded = httpDownload(servers.supportToolUrl(), path, kDownloadSeconds);
-        if (fetch.downloaded) {
+    inBackground<SupportToolFetch>(
+        context,
+        [servers, path] {
+            SupportToolFetch fetch;
+            // A fresh copy every time.
+            QFile::remove(path);
+            QFile::remove(path + QStringLiteral(".minisig"));
+            fetch.downloaded = httpDownload(servers.supportToolUrl(), path, kDownloadSeconds);
+            if (!fetch.downloaded)
+                return fetch;
             httpDownload(
                 servers.supportToolSignatureUrl(), path + QStringLiteral(".minisig"), kDownloadSeconds);
             fetch.signature = verifyRelease(
@@ -39,18 +40,9 @@ void fetchSupportTool(QObject* context, const MakerServers& servers, const QStri
                 QFile::remove(path);
             }
             QFile::remove(path + QStringLiteral(".minisig"));
-        }
-        if (QObject* target = guard.data())
-            QMetaObject::invokeMethod(
-                target,
-                [guard, done, fetch] {
-                    if (guard)
-                        done(fetch);
-                },
-                Qt::QueuedConnection);
-    });
-    QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
-    thread->start(QThread::LowPriority);
+            return fetch;
+        },
+        [done = std::move(done)](SupportToolFetch fetch) { done(fetch); });
 }
 
 } // namespace tanvolet

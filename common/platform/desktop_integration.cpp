@@ -133,11 +133,14 @@ bool ensureShortcut(const QString& executable)
     // is simply kept unused.
     const QString gio = QStandardPaths::findExecutable(QStringLiteral("gio"));
     if (!gio.isEmpty()) {
+        // Not waited for: the load that calls this runs on the thread that rings the bells.
         QProcess mark;
-        mark.start(gio,
-            { QStringLiteral("set"), QStringLiteral("-t"), QStringLiteral("string"), path,
-                QStringLiteral("metadata::trusted"), QStringLiteral("true") });
-        mark.waitForFinished(5000);
+        mark.setProgram(gio);
+        mark.setArguments({ QStringLiteral("set"), QStringLiteral("-t"), QStringLiteral("string"), path,
+            QStringLiteral("metadata::trusted"), QStringLiteral("true") });
+        mark.setStandardOutputFile(QProcess::nullDevice());
+        mark.setStandardErrorFile(QProcess::nullDevice());
+        mark.startDetached();
     }
     return true;
 }

@@ -1,4 +1,5 @@
 #include "common/ftp/archives.h"
+#include "tests/support/archive_makers.h"
 #include "tests/support/files.h"
 #include "tests/support/printers.h"
 
@@ -12,22 +13,6 @@ using namespace tanvolet;
 using namespace tanvolet::test;
 
 namespace {
-
-// A stored RAR archive written by the tests' own generator (entries "name=text", links "name@target").
-bool makeRar(const QString& path, const QStringList& entries)
-{
-    QProcess python;
-    python.start("/usr/bin/python3", QStringList { MAKE_RAR, path } + entries);
-    return python.waitForFinished(30000) && python.exitCode() == 0;
-}
-
-// An ARJ archive packed by arj itself (entries "name=text"; "stored->wanted" renames an entry afterwards).
-bool makeArj(const QString& path, const QStringList& entries)
-{
-    QProcess python;
-    python.start("/usr/bin/python3", QStringList { MAKE_ARJ, path } + entries);
-    return python.waitForFinished(30000) && python.exitCode() == 0;
-}
 
 QStringList filesUnder(const QString& folder)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/platform/timer.h"
+#include "tests/support/archive_makers.h"
 #include "tests/support/files.h"
 #include "tests/support/ftp_test_server.h"
 #include "tests/support/signer.h"
@@ -23,15 +24,6 @@ inline QByteArray fakeProgram(const QString& version)
     return QString("#!/bin/sh\n# TANVOLET-SURUM:%1\necho %1 >> \"$(dirname \"$0\")/baslatildi\"\n")
         .arg(version)
         .toUtf8();
-}
-
-// An ARJ archive made by arj through the tests' generator (entries "name=text", "name:=file",
-// "stored->wanted").
-inline bool makeArj(const QString& path, const QStringList& entries)
-{
-    QProcess python;
-    python.start("/usr/bin/python3", QStringList { MAKE_ARJ, path } + entries);
-    return python.waitForFinished(30000) && python.exitCode() == 0;
 }
 
 // The maker's side of an update: the file server with the release folders, the web server that answers the

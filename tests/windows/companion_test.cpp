@@ -5,6 +5,7 @@
 #include "bell/windows/maker_link.h"
 #include "common/ftp/versions.h"
 #include "common/platform/settings_store.h"
+#include "tests/support/archive_makers.h"
 #include "tests/support/ftp_test_server.h"
 #include "tests/support/printers.h"
 #include "tests/support/signer.h"
@@ -19,13 +20,6 @@ using namespace tanvolet;
 using namespace tanvolet::test;
 
 namespace {
-
-bool makeRar(const QString& path, const QStringList& entries)
-{
-    QProcess python;
-    python.start("/usr/bin/python3", QStringList { MAKE_RAR, path } + entries);
-    return python.waitForFinished(30000) && python.exitCode() == 0;
-}
 
 QString companion(const QString& version)
 {
