@@ -11,6 +11,20 @@ namespace tanvolet {
 
 namespace {
 enum ColourRole { PageColour, ButtonColour, GroupColour };
+
+QString clockSyncText(ClockSyncState state)
+{
+    switch (state) {
+    case ClockSyncState::Synchronised:
+        return QStringLiteral("Bilgisayarın saati internetten eşitleniyor.");
+    case ClockSyncState::NotSynchronised:
+        return QStringLiteral(
+            "Bilgisayarın saati eşitlenmiyor: zil saatleri kayabilir. Bilgi işlem sorumlusuna bildiriniz.");
+    case ClockSyncState::Unknown:
+        break;
+    }
+    return QStringLiteral("Saatin eşitlenip eşitlenmediği öğrenilemedi.");
+}
 } // namespace
 
 SabitlerPage::SabitlerPage(AmplifierController& amplifier, Appearance& appearance, PlatformDialogs& dialogs,
@@ -122,6 +136,11 @@ void SabitlerPage::setMasterLevel(std::optional<int> level)
     const QSignalBlocker quiet(m_ui->SliderWindowsGenel);
     m_ui->SliderWindowsGenel->setEnabled(level.has_value());
     m_ui->SliderWindowsGenel->setValue(level.value_or(0));
+}
+
+void SabitlerPage::showClockSync(ClockSyncState state)
+{
+    m_ui->lblSaatEsitleme->setText(clockSyncText(state));
 }
 
 void SabitlerPage::onColourButton(int role)

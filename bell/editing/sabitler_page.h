@@ -2,6 +2,7 @@
 
 #include "bell/amplifier/amplifier_controller.h"
 #include "bell/engine/bell_settings.h"
+#include "common/platform/clock_sync.h"
 
 #include <QWidget>
 #include <memory>
@@ -19,8 +20,8 @@ class PlatformDialogs;
 
 // The "Sabitler" page: what is the same for every profile (the amplifier's relay board and its settling
 // wait, the resident presence, automatic operation, the colours), the buttons that switch the amplifier by
-// hand, the sound-card test, the master volume of the sound output and the way to the list of programs closed
-// before a sound.
+// hand, the sound-card test, the master volume of the sound output, the way to the list of programs closed
+// before a sound and whether the computer's clock is kept in step.
 class SabitlerPage : public QWidget
 {
     Q_OBJECT
@@ -37,6 +38,8 @@ public:
     BellSettings settingsShown(BellSettings base) const;
     // The master level 0 to 10; no value: no mixer answers and the slider is greyed.
     void setMasterLevel(std::optional<int> level);
+    // Whether the computer's clock is kept in step, in words for the person who looks after the computer.
+    void showClockSync(ClockSyncState state);
 
     // The session boxes, as the desktop stands (no signal).
     void setStartWithSession(bool on);

@@ -18,6 +18,7 @@
 #include "bell/editing/sound_file_picker.h"
 #include "bell/engine/announcement_edits.h"
 #include "bell/engine/bell_engine.h"
+#include "bell/engine/clock_sync_watcher.h"
 #include "bell/engine/day_timetable.h"
 #include "bell/engine/live_levels.h"
 #include "bell/engine/music_list_edits.h"
@@ -39,6 +40,7 @@
 #include "bell/windows/twips.h"
 #include "common/ftp/versions.h"
 #include "common/platform/clock.h"
+#include "common/platform/clock_sync.h"
 #include "common/platform/data_paths.h"
 #include "common/platform/desktop_integration.h"
 #include "common/platform/event_log.h"
@@ -106,6 +108,9 @@ const char* const kExitQuestion = "Programı kapatırsanız ziller ve müzikler 
                                   "Programı kapatmak istediğinize emin misiniz?";
 constexpr int kExitStyle = 308;
 
+const char* const kTrayToolTip = "Tanvolet";
+const char* const kTrayToolTipClockNotSynchronised = "Tanvolet - Uyarı: bilgisayarın saati eşitlenmiyor";
+
 } // namespace
 
 frmListe::frmListe(MainServices services, bool trayAvailable, QWidget* parent)
@@ -165,6 +170,17 @@ frmListe::frmListe(MainServices services, bool trayAvailable, QWidget* parent)
     }
     // Its window stands on its own: the notice may start a refresh while the main window is hidden.
     m_companions = std::make_unique<CompanionRefresh>(services.messages, services.log, nullptr);
+    ClockSyncSource* clockSync = services.clockSync;
+    if (!clockSync) {
+        m_ownClockSync = std::make_unique<TimedatedClockSync>();
+        clockSync = m_ownClockSync.get();
+    }
+    m_clockSyncWatcher = std::make_unique<ClockSyncWatcher>(*clockSync, services.timers, services.log);
+    connect(m_clockSyncWatcher.get(), &ClockSyncWatcher::stateChanged, this, [this](ClockSyncState state) {
+        m_sabitler->showClockSync(state);
+        m_tray->setToolTip(QString::fromUtf8(
+            state == ClockSyncState::NotSynchronised ? kTrayToolTipClockNotSynchronised : kTrayToolTip));
+    });
     connect(m_engine.get(), &BellEngine::endOfDay, this, &frmListe::openEndOfDay);
     connect(m_engine.get(), &BellEngine::exitCancelled, this, [this] {
         if (m_endingOnSignal) {
@@ -605,7 +621,7 @@ void frmListe::buildTray()
 
     m_tray = new QSystemTrayIcon(programIcon(), this);
     m_tray->setObjectName(QStringLiteral("SysTray1"));
-    m_tray->setToolTip(QStringLiteral("Tanvolet"));
+    m_tray->setToolTip(QString::fromUtf8(kTrayToolTip));
     m_tray->setContextMenu(m_trayMenu);
     connect(m_tray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
         if (reason != QSystemTrayIcon::Context)
@@ -617,6 +633,8 @@ void frmListe::Form_Load()
 {
     loadWithoutSchedule();
     m_engine->DurumKontrol();
+    // At the first load, then every hour on its own; a reload does not ask again.
+    m_clockSyncWatcher->start();
     // Once, at the start: a reload (a profile change, a new day) does not put the countdown over the screen
     // again after the user closed it.
     if (!std::exchange(m_versionQueried, true))

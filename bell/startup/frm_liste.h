@@ -48,6 +48,8 @@ class ExternalControl;
 class RelayLink;
 class BellEngine;
 class Clock;
+class ClockSyncSource;
+class ClockSyncWatcher;
 class Database;
 class Player;
 class PlayerControl;
@@ -84,6 +86,8 @@ struct MainServices
     // The maker's servers, the internet verdict and starting the companion programs; the network and the
     // executable's folder when not given.
     MakerLink* maker = nullptr;
+    // Whether the system clock is synchronised; the system's time service when not given.
+    ClockSyncSource* clockSync = nullptr;
 };
 
 // The main window: the frame around the seven pages, the page menu, the tray icon and its menu, hiding,
@@ -116,6 +120,7 @@ public:
     AmplifierController& amplifier() { return *m_amplifier; }
     ExternalControl& externalControl() { return *m_external; }
     Appearance& appearance() { return *m_appearance; }
+    ClockSyncWatcher& clockSyncWatcher() { return *m_clockSyncWatcher; }
 
     // The load: core load into the shared state, the widgets follow it, then the schedule is put in step
     // with the clock.
@@ -272,6 +277,8 @@ private:
     std::unique_ptr<MakerLink> m_ownMaker;
     MakerLink* m_maker = nullptr;
     std::unique_ptr<CompanionRefresh> m_companions;
+    std::unique_ptr<ClockSyncSource> m_ownClockSync;
+    std::unique_ptr<ClockSyncWatcher> m_clockSyncWatcher;
     bool m_companionBusy = false;
     bool m_endingOnSignal = false;
     std::unique_ptr<Timer> m_signalDeadline;

@@ -3,6 +3,7 @@
 #include "bell/audio/simulated_player.h"
 #include "bell/editing/hakkinda_page.h"
 #include "bell/engine/bell_engine.h"
+#include "bell/engine/clock_sync_watcher.h"
 #include "bell/startup/frm_liste.h"
 #include "bell/store/database.h"
 #include "bell/store/institution.h"
@@ -567,4 +568,46 @@ TEST(frmListe, TheSessionBoxesWriteAndRemoveTheirFilesExactlyOnce)
     EXPECT_TRUE(desktop::shortcutExists());
     EXPECT_EQ(f.settings.value("Tanvolet", "xyx", "yxy"), "1");
     EXPECT_EQ(QDir(QFileInfo(desktop::autostartFile()).absolutePath()).entryList(QDir::Files).size(), 1);
+}
+
+// The "Sabitler" page and the tray icon's tip follow the clock's synchronisation, read at the load and every
+// hour; each change is one line of the event log.
+TEST(frmListe, ClockSynchronisationShowsOnTheConstantsPageAndWarnsInTheTrayTip)
+{
+    WindowFixture f(true, [](WindowFixture& w) { w.clockSync.state = ClockSyncState::NotSynchronised; });
+    const QLabel* label = f.child<QLabel>("lblSaatEsitleme");
+    EXPECT_EQ(label->accessibleName(), "Bilgisayarın Saati");
+    const struct
+    {
+        ClockSyncState state;
+        const char* page;
+        const char* tip;
+    } hours[] = {
+        { ClockSyncState::NotSynchronised,
+            "Bilgisayarın saati eşitlenmiyor: zil saatleri kayabilir. Bilgi işlem sorumlusuna bildiriniz.",
+            "Tanvolet - Uyarı: bilgisayarın saati eşitlenmiyor" },
+        { ClockSyncState::Synchronised, "Bilgisayarın saati internetten eşitleniyor.", "Tanvolet" },
+        { ClockSyncState::Unknown, "Saatin eşitlenip eşitlenmediği öğrenilemedi.", "Tanvolet" },
+        { ClockSyncState::NotSynchronised,
+            "Bilgisayarın saati eşitlenmiyor: zil saatleri kayabilir. Bilgi işlem sorumlusuna bildiriniz.",
+            "Tanvolet - Uyarı: bilgisayarın saati eşitlenmiyor" },
+    };
+    for (int hour = 0; hour < int(std::size(hours)); ++hour) {
+        SCOPED_TRACE(hour);
+        f.clockSync.state = hours[hour].state;
+        if (hour > 0)
+            f.clock.advance(ClockSyncWatcher::kIntervalMs);
+        EXPECT_EQ(label->text(), QString::fromUtf8(hours[hour].page));
+        EXPECT_EQ(f.window->trayIcon()->toolTip(), QString::fromUtf8(hours[hour].tip));
+    }
+    // A reload (a profile change, a new day) does not ask again.
+    f.window->Form_Load();
+    EXPECT_EQ(f.clockSync.reads, 4);
+    QStringList logged;
+    for (const QString& line : f.log.lines)
+        if (line.startsWith("clock synchronised"))
+            logged.append(line);
+    EXPECT_EQ(logged,
+        QStringList({ "clock synchronised: no", "clock synchronised: yes", "clock synchronised: unknown",
+            "clock synchronised: no" }));
 }

@@ -29,6 +29,9 @@ QProcessEnvironment programEnvironment(const QString& home)
     env.insert("XDG_CONFIG_HOME", home + "/config");
     env.insert("XDG_RUNTIME_DIR", home);
     env.remove("TANVOLET_HOME");
+    // Never the machine's system bus: the clock's synchronisation (and a power-off) are asked of nothing
+    // there.
+    env.insert("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent");
     // The maker's servers where nothing answers: a start never leaves the machine.
     const QString servers = home + "/config/Tanvolet/Tanvolet.ini";
     if (!QFileInfo::exists(servers)) {
@@ -674,10 +677,8 @@ TEST(Program, CancellingTheEndOfDayEndsTheProgramAndLeavesTheComputerOn)
     const QString data = home.filePath("data");
     if (powerOffNow(data, home.path()).isEmpty())
         GTEST_SKIP() << "the power-off minute would fall on the next day; run again after midnight";
-    qputenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent");
     const ProgramRun driven
         = driveWindow(data, R"([["wait", "İPTAL", 30], ["press", "İPTAL"]])", home.path());
-    qunsetenv("DBUS_SYSTEM_BUS_ADDRESS");
     ASSERT_EQ(driven.exitCode, 0) << driven.err.toStdString();
     const QString log = logOf(data);
     EXPECT_TRUE(log.contains("end of day: \"İPTAL\"")) << log.toStdString();

@@ -36,6 +36,7 @@ public:
     }
     ~PrivateSystemBus()
     {
+        QDBusConnection::disconnectFromBus(QStringLiteral("private-system-bus-test"));
         stopMock();
         m_daemon.kill();
         m_daemon.waitForFinished(5000);
@@ -45,6 +46,30 @@ public:
 
     // python3-dbusmock's logind, or a template of our own; true once it owns its name on the bus.
     bool startLogind(const QString& templateName)
+    {
+        return startMock(templateName, QStringLiteral("org.freedesktop.login1"));
+    }
+    // python3-dbusmock's timedated; true once it owns its name on the bus.
+    bool startTimedated()
+    {
+        return startMock(QStringLiteral("timedated"), QStringLiteral("org.freedesktop.timedate1"));
+    }
+    // A connection of the test's own to this bus, for setting a mock's properties.
+    QDBusConnection connection()
+    {
+        return QDBusConnection::connectToBus(m_address, QStringLiteral("private-system-bus-test"));
+    }
+
+    void stopMock()
+    {
+        if (m_mock.state() == QProcess::NotRunning)
+            return;
+        m_mock.kill();
+        m_mock.waitForFinished(5000);
+    }
+
+private:
+    bool startMock(const QString& templateName, const QString& service)
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), m_address);
@@ -58,23 +83,12 @@ public:
             return false;
         QDBusConnection bus
             = QDBusConnection::connectToBus(m_address, QStringLiteral("private-system-bus-check"));
-        const bool up = QTest::qWaitFor(
-            [&] {
-                return bus.interface()->isServiceRegistered(QStringLiteral("org.freedesktop.login1")).value();
-            },
-            15000);
+        const bool up
+            = QTest::qWaitFor([&] { return bus.interface()->isServiceRegistered(service).value(); }, 15000);
         QDBusConnection::disconnectFromBus(QStringLiteral("private-system-bus-check"));
         return up;
     }
-    void stopMock()
-    {
-        if (m_mock.state() == QProcess::NotRunning)
-            return;
-        m_mock.kill();
-        m_mock.waitForFinished(5000);
-    }
 
-private:
     QTemporaryDir m_dir;
     QProcess m_daemon;
     QProcess m_mock;

@@ -12,6 +12,8 @@ int main(int argc, char** argv)
     qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toUtf8());
     qputenv("XDG_DATA_HOME", (home.path() + "/data").toUtf8());
     qputenv("XDG_RUNTIME_DIR", home.path().toUtf8());
+    // Tests never reach the machine's system bus: a test that needs one starts a bus of its own.
+    qputenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent");
     // Tests never play on the machine's sound card.
     if (qEnvironmentVariableIsEmpty("TANVOLET_AUDIO_SINK"))
         qputenv("TANVOLET_AUDIO_SINK", "fakesink sync=true");

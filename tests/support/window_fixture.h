@@ -12,6 +12,7 @@
 #include "bell/windows/platform_dialogs.h"
 #include "common/platform/manual_clock.h"
 #include "common/platform/settings_store.h"
+#include "tests/support/fake_clock_sync.h"
 #include "tests/support/fake_maker_link.h"
 #include "tests/support/fake_power_off.h"
 #include "tests/support/fakes.h"
@@ -131,6 +132,7 @@ struct WindowFixture
     FakeMasterVolume master;
     FakePowerOffLauncher powerOff;
     FakeMakerLink maker;
+    FakeClockSyncSource clockSync;
     std::unique_ptr<frmListe> window;
 
     explicit WindowFixture(bool tray = true, const std::function<void(WindowFixture&)>& prepare = {})
@@ -141,7 +143,7 @@ struct WindowFixture
             prepare(*this);
         window = std::make_unique<frmListe>(
             MainServices { db, settings, processes, log, clock, messages, resources, clock, player,
-                *serialLink, board, &dialogs, &master, &powerOff, &maker },
+                *serialLink, board, &dialogs, &master, &powerOff, &maker, &clockSync },
             tray);
         window->Form_Load();
     }
