@@ -1,6 +1,7 @@
 #include "bell/amplifier/external_control.h"
 
 #include "bell/amplifier/amplifier.h"
+#include "common/platform/change_watch.h"
 #include "common/platform/event_log.h"
 #include "common/platform/settings_store.h"
 #include "common/platform/timer.h"
@@ -12,31 +13,49 @@ const QString kApplication = QStringLiteral("Tanvolet");
 const QString kSection = QStringLiteral("Velumo");
 } // namespace
 
-ExternalControl::ExternalControl(
-    Amplifier& amplifier, SettingsStore& settings, TimerFactory& timers, EventLog& log, BellHold hold)
+ExternalControl::ExternalControl(Amplifier& amplifier, SettingsStore& settings, ChangeWatch& watch,
+    TimerFactory& timers, EventLog& log, BellHold hold)
     : m_amplifier(amplifier)
     , m_settings(settings)
     , m_log(log)
     , m_hold(std::move(hold))
-    , m_timer(timers.createTimer())
+    , m_safety(timers.createTimer())
+    , m_reapplyHold(timers.createTimer())
 {
-    m_timer->setInterval(1000);
-    connect(m_timer.get(), &Timer::timeout, this, &ExternalControl::tick);
+    m_safety->setInterval(kSafetyReadMs);
+    connect(m_safety.get(), &Timer::timeout, this, &ExternalControl::readValues);
+    m_reapplyHold->setSingleShot(true);
+    m_reapplyHold->setInterval(0);
+    connect(m_reapplyHold.get(), &Timer::timeout, this, &ExternalControl::applyHold);
+    connect(&watch, &ChangeWatch::changed, this, [this] {
+        if (m_running)
+            readValues();
+    });
 }
 
 ExternalControl::~ExternalControl() = default;
 
 void ExternalControl::start()
 {
-    m_timer->start();
+    m_running = true;
+    readValues();
+    m_safety->start();
 }
 
 void ExternalControl::stop()
 {
-    m_timer->stop();
+    m_running = false;
+    m_safety->stop();
+    m_reapplyHold->stop();
 }
 
-void ExternalControl::tick()
+void ExternalControl::holdFlagChanged()
+{
+    if (m_running)
+        m_reapplyHold->start();
+}
+
+void ExternalControl::readValues()
 {
     const QString amplifier = m_settings.value(kApplication, kSection, QStringLiteral("Amfi"));
     const bool on = amplifier == QLatin1String("1");
@@ -65,14 +84,19 @@ void ExternalControl::tick()
     } else {
         m_unanswered.reset();
     }
-    const QString hold
+    m_holdValue
         = m_settings.value(kApplication, kSection, QStringLiteral("CalaniKesme"), QStringLiteral("2"));
-    if (hold == QLatin1String("1")) {
+    applyHold();
+}
+
+void ExternalControl::applyHold()
+{
+    if (m_holdValue == QLatin1String("1")) {
         if (m_hold.held && !m_hold.held())
             m_log.write(QStringLiteral("external control: bells held back"));
         if (m_hold.setHeld)
             m_hold.setHeld(true);
-    } else if (hold == QLatin1String("2")) {
+    } else if (m_holdValue == QLatin1String("2")) {
         if (m_hold.setHeld)
             m_hold.setHeld(false);
     }

@@ -500,7 +500,7 @@ BellEngine::Next BellEngine::step7AfterAction(const WorkItem& item)
         return playSong(true);
     if (item.Is3 == kWorkLessonSong || item.Is3 == QStringLiteral("Ders Sarkisi Çal"))
         return playSong(false);
-    m_state.CalaniKesme = false;
+    setCalaniKesme(false);
     m_state.IstiklalCaliyor = false;
     m_player.stopAndClearTag();
     if (item.Is3 == kWorkAmpOff && m_amplifier.isOn() && !m_amplifier.switchedOnByHand())
@@ -579,7 +579,7 @@ void BellEngine::finish()
 {
     if (m_state.SimdiCalDurumu.isEmpty()) {
         if (m_state.egMevcutItem <= 1) {
-            m_state.CalaniKesme = false;
+            setCalaniKesme(false);
             m_state.IstiklalCaliyor = false;
             m_player.stopAndClearTag();
         } else {
@@ -666,7 +666,7 @@ void BellEngine::endAnthem()
     // The anthem is over: due items start again (the external hold value sets its flag anew).
     m_anthemPlaying = false;
     m_state.IstiklalCaliyor = false;
-    m_state.CalaniKesme = false;
+    setCalaniKesme(false);
 }
 
 bool BellEngine::SimdiCal(int level, const QString& duration, const QString& path)
@@ -696,11 +696,19 @@ bool BellEngine::SimdiCal(int level, const QString& duration, const QString& pat
     return started;
 }
 
+void BellEngine::setCalaniKesme(bool held)
+{
+    if (m_state.CalaniKesme == held)
+        return;
+    m_state.CalaniKesme = held;
+    Q_EMIT holdFlagChanged();
+}
+
 void BellEngine::cmdIstiklalMarsiCal(const QString& delayText)
 {
     m_anthem->stop();
     if (delayText.isEmpty()) {
-        m_state.CalaniKesme = true;
+        setCalaniKesme(true);
         m_state.IstiklalCaliyor = true;
         playAnthemNow();
         return;
@@ -726,7 +734,7 @@ void BellEngine::onAnthemTick()
     const int was = m_state.IstiklalSayaci;
     m_state.IstiklalSayaci = was - 1;
     if (was <= 1) {
-        m_state.CalaniKesme = true;
+        setCalaniKesme(true);
         m_anthemCaption = QStringLiteral("İstiklal Marşı Çal");
         Q_EMIT anthemCaptionChanged(m_anthemCaption);
         playAnthemNow();

@@ -93,6 +93,8 @@ Q_SIGNALS:
     // Item index (from 1) to select in the work-list view.
     void itemSelected(int index);
     void anthemCaptionChanged(const QString& caption);
+    // The engine set or cleared CalaniKesme (the external hold value may set it back).
+    void holdFlagChanged();
     // The delay box goes back to its first entry.
     void anthemDelayReset();
     // The user-facing end of the program (the board confirmed "off" while the exit waited).
@@ -101,6 +103,7 @@ Q_SIGNALS:
     void exitCancelled();
 
 private:
+    void setCalaniKesme(bool held);
     void onTick();
     void onHoldTick();
     void onAnthemTick();

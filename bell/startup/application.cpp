@@ -17,6 +17,7 @@
 #include "bell/store/institution.h"
 #include "bell/windows/frm_mesaj.h"
 #include "bell/windows/widget_message_service.h"
+#include "common/platform/change_watch.h"
 #include "common/platform/clock.h"
 #include "common/platform/data_paths.h"
 #include "common/platform/event_log.h"
@@ -150,8 +151,24 @@ int runBellProgram(const CommandLine& line)
     UsbRelayLink usbLink(*hid, log);
     const std::unique_ptr<MasterVolume> masterVolume = createMasterVolume();
     log.write(QStringLiteral("master volume: %1").arg(masterVolume->backendName()));
-    frmListe window({ db, settings, processes, log, clock, messages, resources, timers, player, serialLink,
-                        usbLink, nullptr, masterVolume.get() },
+    // Velumo's values are answered when their file changes, not by reading it every second.
+    FileChangeWatch settingsWatch(settings.filePath(QStringLiteral("Tanvolet")));
+    if (!settingsWatch.isWatching())
+        log.write(QStringLiteral("settings folder not watched: %1; Velumo's values are read once a minute")
+                      .arg(IniSettingsStore::defaultFolder()));
+    frmListe window({ .db = db,
+                        .settings = settings,
+                        .processes = processes,
+                        .log = log,
+                        .clock = clock,
+                        .messages = messages,
+                        .resources = resources,
+                        .timers = timers,
+                        .player = player,
+                        .serialLink = serialLink,
+                        .usbLink = usbLink,
+                        .masterVolume = masterVolume.get(),
+                        .settingsWatch = &settingsWatch },
         trayAvailable);
     QObject::connect(&window, &frmListe::programEnding, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
     QObject::connect(&instance, &SingleInstance::showRequested, &window, [&log, &window] {

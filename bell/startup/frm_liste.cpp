@@ -39,6 +39,7 @@
 #include "bell/windows/support_tool.h"
 #include "bell/windows/twips.h"
 #include "common/ftp/versions.h"
+#include "common/platform/change_watch.h"
 #include "common/platform/clock.h"
 #include "common/platform/clock_sync.h"
 #include "common/platform/data_paths.h"
@@ -125,10 +126,14 @@ frmListe::frmListe(MainServices services, bool trayAvailable, QWidget* parent)
     setWindowIcon(programIcon());
     m_amplifier = std::make_unique<AmplifierController>(
         services.timers, services.log, services.messages, services.serialLink, services.usbLink);
-    m_external
-        = std::make_unique<ExternalControl>(*m_amplifier, services.settings, services.timers, services.log,
-            BellHold {
-                [this] { return m_state.CalaniKesme; }, [this](bool held) { m_state.CalaniKesme = held; } });
+    if (!services.settingsWatch) {
+        m_ownSettingsWatch = std::make_unique<ManualChangeWatch>();
+        services.settingsWatch = m_ownSettingsWatch.get();
+    }
+    m_external = std::make_unique<ExternalControl>(*m_amplifier, services.settings, *services.settingsWatch,
+        services.timers, services.log,
+        BellHold {
+            [this] { return m_state.CalaniKesme; }, [this](bool held) { m_state.CalaniKesme = held; } });
     m_engine = std::make_unique<BellEngine>(m_state, *m_playerControl, *m_amplifier, services.timers,
         services.clock, services.log, services.messages,
         BellEngine::Hooks { [this] { m_programClosing->ProgramlariKapat(); },
@@ -153,6 +158,8 @@ frmListe::frmListe(MainServices services, bool trayAvailable, QWidget* parent)
     connect(m_engine.get(), &BellEngine::clockTicked, this,
         [this](const QDateTime& now) { m_clockLabels.update(now, m_state.DuzenSimdiki); });
     connect(m_engine.get(), &BellEngine::itemSelected, this, &frmListe::selectWorkItem);
+    connect(
+        m_engine.get(), &BellEngine::holdFlagChanged, m_external.get(), &ExternalControl::holdFlagChanged);
     connect(m_amplifier.get(), &AmplifierController::statusChanged, lblStatus, &QLabel::setText);
     if (services.powerOff) {
         m_powerOff = services.powerOff;

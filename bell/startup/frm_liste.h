@@ -44,6 +44,7 @@ class frmYeniVersiyonUyari;
 class MuzikListesiPage;
 class OzelGunlerPage;
 class SabitlerPage;
+class ChangeWatch;
 class ExternalControl;
 class RelayLink;
 class BellEngine;
@@ -88,6 +89,9 @@ struct MainServices
     MakerLink* maker = nullptr;
     // Whether the system clock is synchronised; the system's time service when not given.
     ClockSyncSource* clockSync = nullptr;
+    // Tells when the per-user settings file changes, so the external control values are answered at once;
+    // none: they are read at every load and once a minute only.
+    ChangeWatch* settingsWatch = nullptr;
 };
 
 // The main window: the frame around the seven pages, the page menu, the tray icon and its menu, hiding,
@@ -271,6 +275,7 @@ private:
     std::unique_ptr<MainLoader> m_loader;
     std::unique_ptr<PlayerControl> m_playerControl;
     std::unique_ptr<AmplifierController> m_amplifier;
+    std::unique_ptr<ChangeWatch> m_ownSettingsWatch;
     std::unique_ptr<ExternalControl> m_external;
     std::unique_ptr<PowerOffLauncher> m_ownPowerOff;
     PowerOffLauncher* m_powerOff = nullptr;

@@ -122,7 +122,6 @@ frmSureGosterim::frmSureGosterim(const BellEngine& engine, SettingsStore& settin
     layOut(false);
     m_timer->setInterval(1000);
     connect(m_timer.get(), &Timer::timeout, this, &frmSureGosterim::Timer1_Timer);
-    m_timer->start();
 }
 
 frmSureGosterim::~frmSureGosterim() = default;
@@ -230,6 +229,20 @@ void frmSureGosterim::keyPressEvent(QKeyEvent* event)
         return;
     }
     QWidget::keyPressEvent(event);
+}
+
+// The figures change every second only while someone can see them.
+void frmSureGosterim::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!m_timer->isActive())
+        m_timer->start();
+}
+
+void frmSureGosterim::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    m_timer->stop();
 }
 
 void frmSureGosterim::mouseDoubleClickEvent(QMouseEvent* event)

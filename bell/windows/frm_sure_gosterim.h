@@ -22,8 +22,8 @@ inline const QString kProgramSettings = QStringLiteral("tanvolet");
 
 // The countdown: how long until the next work item, in big figures over the whole screen the main window
 // is on, or in a small box in the bottom right corner of that screen's work area. It reads the engine's
-// next item every second and never changes the schedule. Closes on Escape or a click on the hint; a double
-// click or the corner button switches the layout, which is remembered.
+// next item every second while it is shown and never changes the schedule. Closes on Escape or a click on the
+// hint; a double click or the corner button switches the layout, which is remembered.
 class frmSureGosterim : public QWidget
 {
     Q_OBJECT
@@ -45,6 +45,8 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -1,10 +1,8 @@
 #include "bell/amplifier/amplifier_controller.h"
-#include "bell/amplifier/external_control.h"
 #include "bell/amplifier/hid_backend.h"
 #include "bell/amplifier/relay_link.h"
 #include "bell/amplifier/usb_relay_link.h"
 #include "common/platform/manual_clock.h"
-#include "common/platform/settings_store.h"
 #include "tests/support/fakes.h"
 #include "tests/support/printers.h"
 #include "tests/support/scripted_message_service.h"
@@ -88,7 +86,10 @@ public:
     {
         events.append(QString("%1 confirmed %2").arg(m_clock.monotonicMs() - origin).arg(on ? "on" : "off"));
     }
-    void amplifierReady(bool) override { events.append(QString("%1 ready").arg(m_clock.monotonicMs() - origin)); }
+    void amplifierReady(bool) override
+    {
+        events.append(QString("%1 ready").arg(m_clock.monotonicMs() - origin));
+    }
     void amplifierRequestDropped(bool on) override
     {
         events.append(QString("%1 dropped %2").arg(m_clock.monotonicMs() - origin).arg(on ? "on" : "off"));
@@ -111,15 +112,10 @@ struct Rig
     ScriptedLink usb { clock };
     Listener listener { clock };
     AmplifierController amp { clock, log, messages, serial, usb };
-    bool CalaniKesme = false; // the schedule's flag that the external value sets
     Rig()
     {
         amp.setSettings({ true, 0, 0 });
         amp.setListener(&listener);
-    }
-    BellHold hold()
-    {
-        return { [this] { return CalaniKesme; }, [this](bool held) { CalaniKesme = held; } };
     }
     // The board confirmed "on" already; what it did on the way is forgotten.
     void startOn()
@@ -340,65 +336,4 @@ TEST(UsbRelayLink, PatternsRepliesAndTheStaleByte)
     EXPECT_TRUE(log.contains("USB relay board 2268:07d2 not found"));
 }
 
-TEST(ExternalControl, AmplifierAndHoldValuesAreAnsweredWithinASecond)
-{
-    Rig r;
-    MemorySettingsStore settings;
-    ExternalControl control(r.amp, settings, r.clock, r.log, r.hold());
-    control.start();
-    // Automatic switching off does not stop the external value: it presses the buttons' actions.
-    r.amp.setSettings({ false, 0, 0 });
-    settings.setValue("Tanvolet", "Velumo", "Amfi", "1");
-    r.clock.advance(1000);
-    EXPECT_EQ(settings.value("Tanvolet", "Velumo", "Amfi"), "3");
-    EXPECT_EQ(r.amp.openedBy(), "AcDugmesi");
-    r.clock.advance(300);
-    EXPECT_TRUE(r.amp.isOn());
-    settings.setValue("Tanvolet", "Velumo", "Amfi", "2");
-    r.clock.advance(1000);
-    EXPECT_EQ(settings.value("Tanvolet", "Velumo", "Amfi"), "4");
-    r.clock.advance(300);
-    EXPECT_FALSE(r.amp.isOn());
-    EXPECT_EQ(r.serial.sent, QStringList({ "2", "6" }));
-
-    settings.setValue("Tanvolet", "Velumo", "CalaniKesme", "1");
-    r.clock.advance(1000);
-    EXPECT_TRUE(r.CalaniKesme);
-    settings.setValue("Tanvolet", "Velumo", "CalaniKesme", "9");
-    r.clock.advance(1000);
-    EXPECT_TRUE(r.CalaniKesme); // any other value is left alone
-    settings.setValue("Tanvolet", "Velumo", "CalaniKesme", "2");
-    r.clock.advance(1000);
-    EXPECT_FALSE(r.CalaniKesme);
-    // Set by the anthem, cleared within a second when no value asks to keep it.
-    MemorySettingsStore empty;
-    ExternalControl fresh(r.amp, empty, r.clock, r.log, r.hold());
-    fresh.start();
-    r.CalaniKesme = true;
-    r.clock.advance(1000);
-    EXPECT_FALSE(r.CalaniKesme);
-}
-
 } // namespace
-
-TEST(ExternalControl, AValueWhoseAnswerCannotBeWrittenIsActedOnOnceUntilTheFileChanges)
-{
-    Rig r;
-    MemorySettingsStore settings;
-    ExternalControl control(r.amp, settings, r.clock, r.log, r.hold());
-    control.start();
-    settings.setValue("Tanvolet", "Velumo", "Amfi", "1");
-    settings.setReadOnly(true);
-    r.clock.advance(5000);
-    EXPECT_EQ(r.serial.sent, QStringList({ "2" }));
-    EXPECT_EQ(r.log.lines.filter("could not be written").size(), 1);
-    EXPECT_TRUE(r.amp.isOn());
-
-    // The other program writes again (the file changes): acted on once more.
-    settings.setReadOnly(false);
-    settings.setValue("Tanvolet", "Velumo", "Amfi", "2");
-    settings.setReadOnly(true);
-    r.clock.advance(5000);
-    EXPECT_EQ(r.serial.sent, QStringList({ "2", "6" }));
-    EXPECT_FALSE(r.amp.isOn());
-}

@@ -1,3 +1,4 @@
+#include "bell/amplifier/external_control.h"
 #include "bell/amplifier/simulated_board.h"
 #include "bell/audio/embedded_resources.h"
 #include "bell/audio/simulated_player.h"
@@ -440,6 +441,36 @@ TEST(frmListe, LoadPutsTheScheduleInStepAndRingsTheNextBell)
     EXPECT_FALSE(f.window->engine().TimerZamanKontrol().isActive());
     f.clock.advance(40 * 60 * 1000);
     EXPECT_EQ(f.player.plays().size(), 1);
+}
+
+TEST(frmListe, TheScheduleHoldFollowsVelumosValueAfterTheAnthemChangedIt)
+{
+    WindowFixture f;
+    ScheduleState& s = f.window->schedule();
+    s.txtSimdi = s.IstiklalDosyasi = f.soundFile("istiklal.mp3");
+    int engineChanges = 0;
+    QObject::connect(&f.window->engine(), &BellEngine::holdFlagChanged, [&] { ++engineChanges; });
+    // No value: the hold of an anthem started at once goes as soon as its handler is over; its own flag
+    // keeps the bells back while it plays.
+    f.window->engine().cmdIstiklalMarsiCal("");
+    EXPECT_TRUE(s.CalaniKesme);
+    f.clock.advance(0);
+    EXPECT_FALSE(s.CalaniKesme);
+    EXPECT_TRUE(s.IstiklalCaliyor);
+    f.clock.advance(10 * 1000); // the anthem is over
+    EXPECT_FALSE(s.IstiklalCaliyor);
+
+    // Velumo holds the bells (read within a minute here: the fixture has no watch). The anthem's end
+    // clears the flag; the value sets it again.
+    f.settings.setValue("Tanvolet", "Velumo", "CalaniKesme", "1");
+    f.clock.advance(ExternalControl::kSafetyReadMs);
+    EXPECT_TRUE(s.CalaniKesme);
+    engineChanges = 0;
+    f.window->engine().cmdIstiklalMarsiCal("");
+    f.clock.advance(10 * 1000);
+    EXPECT_FALSE(s.IstiklalCaliyor);
+    EXPECT_GE(engineChanges, 1);
+    EXPECT_TRUE(s.CalaniKesme);
 }
 
 TEST(frmListe, ClosingWithTheAmplifierOnWaitsForTheBoardToConfirmOff)

@@ -112,6 +112,13 @@ TEST(Countdown, ShowsTheTimeLeftToEachBellOfTheDayOnTheEnginesOwnList)
     f.clock.advance(1000);
     EXPECT_EQ(countdown->remaining(), "1:09:59");
     EXPECT_EQ(countdown->background(), kGreen);
+    // Hidden (minimised with its screen), it stops counting; shown again, it goes on at its next second.
+    countdown->hide();
+    f.clock.advance(5000);
+    EXPECT_EQ(countdown->remaining(), "1:09:59");
+    countdown->show();
+    f.clock.advance(1000);
+    EXPECT_EQ(countdown->remaining(), "1:09:53");
 
     advanceTo(f, QTime(10, 25, 10));
     EXPECT_EQ(countdown->heading(), heading("Öğretmen Ziline", "Kalan Süre:"));

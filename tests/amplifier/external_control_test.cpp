@@ -1,0 +1,205 @@
+#include "bell/amplifier/amplifier_controller.h"
+#include "bell/amplifier/external_control.h"
+#include "bell/amplifier/simulated_board.h"
+#include "common/platform/change_watch.h"
+#include "common/platform/manual_clock.h"
+#include "common/platform/settings_store.h"
+#include "tests/support/fakes.h"
+#include "tests/support/files.h"
+#include "tests/support/printers.h"
+#include "tests/support/scripted_message_service.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cstdio>
+#include <gtest/gtest.h>
+
+using namespace tanvolet;
+using namespace tanvolet::test;
+
+namespace {
+
+// The amplifier with a prompt board, and the schedule's flag that the external value sets.
+struct Rig
+{
+    ManualClock clock { QDateTime(QDate(2026, 12, 14), QTime(8, 0)) };
+    MemoryEventLog log { clock };
+    ScriptedMessageService messages;
+    SimulatedBoard serial { clock };
+    SimulatedBoard usb { clock };
+    AmplifierController amp { clock, log, messages, serial, usb };
+    bool CalaniKesme = false;
+    Rig() { amp.setSettings({ true, 0, 0 }); }
+    BellHold hold()
+    {
+        return { [this] { return CalaniKesme; }, [this](bool held) { CalaniKesme = held; } };
+    }
+};
+
+QString velumo(const SettingsStore& settings, const char* key)
+{
+    return settings.value("Tanvolet", "Velumo", key);
+}
+
+} // namespace
+
+TEST(ExternalControl, ValuesAreAnsweredWhenTheFileChanges)
+{
+    Rig r;
+    MemorySettingsStore settings;
+    ManualChangeWatch watch;
+    ExternalControl control(r.amp, settings, watch, r.clock, r.log, r.hold());
+    // A value written before the start is answered by the start itself.
+    settings.setValue("Tanvolet", "Velumo", "Amfi", "1");
+    control.start();
+    EXPECT_EQ(velumo(settings, "Amfi"), "3");
+    // Automatic switching off does not stop the external value: it presses the buttons' actions.
+    r.amp.setSettings({ false, 0, 0 });
+    r.clock.advance(300);
+    EXPECT_TRUE(r.amp.isOn());
+    EXPECT_EQ(r.amp.openedBy(), "AcDugmesi");
+
+    settings.setValue("Tanvolet", "Velumo", "Amfi", "2");
+    watch.notify();
+    EXPECT_EQ(velumo(settings, "Amfi"), "4");
+    r.clock.advance(300);
+    EXPECT_FALSE(r.amp.isOn());
+
+    const struct
+    {
+        const char* value;
+        bool before;
+        bool expected;
+    } holds[] = {
+        { "1", false, true },
+        { "9", true, true }, // any other value is left alone
+        { "9", false, false },
+        { "2", true, false },
+    };
+    for (const auto& c : holds) {
+        r.CalaniKesme = c.before;
+        settings.setValue("Tanvolet", "Velumo", "CalaniKesme", c.value);
+        watch.notify();
+        EXPECT_EQ(r.CalaniKesme, c.expected) << c.value << " " << c.before;
+    }
+
+    // A change the watch missed is read within a minute.
+    settings.setValue("Tanvolet", "Velumo", "Amfi", "1");
+    r.clock.advance(ExternalControl::kSafetyReadMs - 1000);
+    const QString early = velumo(settings, "Amfi");
+    r.clock.advance(1000);
+    EXPECT_EQ(velumo(settings, "Amfi"), "3") << "before the minute: " << early.toStdString();
+    // Stopped (the program closes): nothing is acted on.
+    control.stop();
+    settings.setValue("Tanvolet", "Velumo", "Amfi", "2");
+    watch.notify();
+    r.clock.advance(2 * ExternalControl::kSafetyReadMs);
+    EXPECT_EQ(velumo(settings, "Amfi"), "2");
+    EXPECT_EQ(r.serial.received(), "262");
+}
+
+TEST(ExternalControl, AHoldFlagChangedElsewhereIsSetBackToTheValueAfterTheHandler)
+{
+    // The anthem sets the flag, a work item clears it: the value read last sets it back once the handler
+    // that changed it is over, without reading the file again.
+    const struct
+    {
+        const char* value; // nullptr: no value
+        bool changedTo;
+        bool expected;
+    } cases[] = {
+        { nullptr, true, false },
+        { "2", true, false },
+        { "1", false, true },
+        { "9", true, true },
+        { "9", false, false },
+    };
+    for (const auto& c : cases) {
+        Rig r;
+        MemorySettingsStore settings;
+        ManualChangeWatch watch;
+        if (c.value)
+            settings.setValue("Tanvolet", "Velumo", "CalaniKesme", c.value);
+        ExternalControl control(r.amp, settings, watch, r.clock, r.log, r.hold());
+        control.start();
+        r.CalaniKesme = c.changedTo;
+        control.holdFlagChanged();
+        EXPECT_EQ(r.CalaniKesme, c.changedTo) << "set back inside the handler that changed it";
+        r.clock.advance(0);
+        EXPECT_EQ(r.CalaniKesme, c.expected) << (c.value ? c.value : "none") << " " << c.changedTo;
+    }
+}
+
+TEST(ExternalControl, AValueWhoseAnswerCannotBeWrittenIsActedOnOnceUntilTheFileChanges)
+{
+    Rig r;
+    MemorySettingsStore settings;
+    ManualChangeWatch watch;
+    ExternalControl control(r.amp, settings, watch, r.clock, r.log, r.hold());
+    control.start();
+    settings.setValue("Tanvolet", "Velumo", "Amfi", "1");
+    settings.setReadOnly(true);
+    for (int i = 0; i < 3; ++i) {
+        watch.notify(); // a change of another file in the folder
+        r.clock.advance(ExternalControl::kSafetyReadMs);
+    }
+    EXPECT_EQ(r.serial.received(), "2");
+    EXPECT_EQ(r.log.lines.filter("could not be written").size(), 1);
+    EXPECT_TRUE(r.amp.isOn());
+
+    // The other program writes again (the file changes): acted on once more.
+    settings.setReadOnly(false);
+    settings.setValue("Tanvolet", "Velumo", "Amfi", "2");
+    settings.setReadOnly(true);
+    watch.notify();
+    r.clock.advance(ExternalControl::kSafetyReadMs);
+    EXPECT_EQ(r.serial.received(), "26");
+    r.clock.advance(300);
+    EXPECT_FALSE(r.amp.isOn());
+}
+
+TEST(ExternalControl, ARealFileWrittenByTheOtherProgramIsAnsweredWithinASecond)
+{
+    // The real watch on the real settings folder, which does not exist yet; the other program writes the
+    // file by a rename and in place. Only the watch can answer: the manual clock never moves.
+    QTemporaryDir root;
+    const QString folder = root.filePath("config/Tanvolet");
+    IniSettingsStore settings(folder);
+    const QString file = settings.filePath("Tanvolet");
+    FileChangeWatch watch(file);
+    ASSERT_TRUE(watch.isWatching());
+    Rig r;
+    ExternalControl control(r.amp, settings, watch, r.clock, r.log, r.hold());
+    control.start();
+
+    const auto byRename = [&](const QByteArray& text) {
+        const QString temporary = folder + "/velumo.tmp";
+        ASSERT_TRUE(writeFile(temporary, text));
+        ASSERT_EQ(
+            std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(file).constData()), 0);
+    };
+    const auto inPlace = [&](const QByteArray& text) {
+        // The events of the answer's own write are over first: only the rewrite may be answered.
+        QTest::qWait(200);
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(text);
+    };
+    byRename("[Velumo]\r\nAmfi=1\r\n");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return velumo(settings, "Amfi") == "3"; }, 1000));
+    r.clock.advance(300);
+    // Rewritten in place, twice (the answer itself replaced the file the watch followed before).
+    inPlace("[Velumo]\r\nAmfi=2\r\nCalaniKesme=1\r\n");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return velumo(settings, "Amfi") == "4"; }, 1000));
+    r.clock.advance(300);
+    EXPECT_TRUE(r.CalaniKesme);
+    byRename("[Velumo]\r\nAmfi=1\r\nCalaniKesme=2\r\n");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return velumo(settings, "Amfi") == "3"; }, 1000));
+    r.clock.advance(300);
+    EXPECT_FALSE(r.CalaniKesme);
+    inPlace("[Velumo]\r\nAmfi=2\r\n");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return velumo(settings, "Amfi") == "4"; }, 1000));
+    EXPECT_EQ(r.serial.received(), "2626");
+}
