@@ -23,6 +23,7 @@
 #include "common/platform/event_log.h"
 #include "common/platform/process_table.h"
 #include "common/platform/settings_store.h"
+#include "common/platform/sleep_inhibitor.h"
 #include "common/platform/timer.h"
 
 #include <QApplication>
@@ -185,8 +186,12 @@ int runBellProgram(const CommandLine& line)
     // The program lives in the tray; without a tray area it starts minimised so that it can be reached.
     if (!trayAvailable)
         window.showMinimized();
+    // The computer stays awake while the bells are due to ring (given back at the end, nothing permanent).
+    SleepInhibitor keepAwake(log);
+    keepAwake.take();
     log.write(QStringLiteral("started: data folder %1, tray %2").arg(folder, trayAvailable ? "yes" : "no"));
     const int code = QApplication::exec();
+    keepAwake.release();
     instance.stopListening();
     return code;
 }

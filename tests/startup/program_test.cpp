@@ -29,9 +29,10 @@ QProcessEnvironment programEnvironment(const QString& home)
     env.insert("XDG_CONFIG_HOME", home + "/config");
     env.insert("XDG_RUNTIME_DIR", home);
     env.remove("TANVOLET_HOME");
-    // Never the machine's system bus: the clock's synchronisation (and a power-off) are asked of nothing
-    // there.
+    // Never the machine's buses: the clock's synchronisation, a power-off, the sleep lock and the screen
+    // saver are asked of nothing there.
     env.insert("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent");
+    env.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent");
     // The maker's servers where nothing answers: a start never leaves the machine.
     const QString servers = home + "/config/Tanvolet/Tanvolet.ini";
     if (!QFileInfo::exists(servers)) {
@@ -530,10 +531,15 @@ struct RunningProgram
 {
     QProcess process;
     QString log;
+    // A system bus of the test's own, when given.
+    QString systemBus;
 
     bool start(const QStringList& arguments, const QString& home)
     {
-        process.setProcessEnvironment(programEnvironment(home));
+        QProcessEnvironment env = programEnvironment(home);
+        if (!systemBus.isEmpty())
+            env.insert("DBUS_SYSTEM_BUS_ADDRESS", systemBus);
+        process.setProcessEnvironment(env);
         process.setReadChannel(QProcess::StandardError);
         process.start(TANVOLET_BINARY, arguments);
         return waitFor("started:");
@@ -710,8 +716,15 @@ TEST(Program, ATerminationSignalSwitchesTheAmplifierOffBeforeTheProgramEnds)
         const QString ini = home.filePath("config/Tanvolet/Tanvolet.ini");
         writeFile(ini, ("[SeriPort]\nCOM1=" + pty.programEnd() + "\n").toUtf8());
 
+        // The login manager (a mock) sees the program's lock against sleep while it runs.
+        PrivateSystemBus bus;
+        ASSERT_TRUE(bus.startLogind("logind"));
         RunningProgram program;
+        program.systemBus = bus.address();
         ASSERT_TRUE(program.start({ "--data-dir", data }, home.path())) << program.log.toStdString();
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            return bus.inhibitors().join(' ').contains("sleep:idle Tanvolet");
+        })) << bus.inhibitors().join('\n').toStdString();
         // The cooperating program switches the amplifier on; the bell program answers 3 once the board
         // confirmed.
         writeFile(ini, ("[SeriPort]\nCOM1=" + pty.programEnd() + "\n[Velumo]\nAmfi=1\n").toUtf8());
@@ -729,5 +742,7 @@ TEST(Program, ATerminationSignalSwitchesTheAmplifierOffBeforeTheProgramEnds)
         EXPECT_TRUE(board.received.startsWith("26")) << board.received.toStdString();
         EXPECT_TRUE(program.log.contains("program ending: SIGTERM received")) << program.log.toStdString();
         EXPECT_TRUE(program.log.contains(c.endLine)) << program.log.toStdString();
+        EXPECT_TRUE(program.log.contains("sleep lock released")) << program.log.toStdString();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return bus.inhibitors().isEmpty(); }));
     }
 }

@@ -2,8 +2,10 @@
 
 #include "tests/support/files.h"
 
+#include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDBusMessage>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest/QTest>
@@ -53,6 +55,33 @@ public:
     bool startTimedated()
     {
         return startMock(QStringLiteral("timedated"), QStringLiteral("org.freedesktop.timedate1"));
+    }
+    // A mock made from a template file of the test's own; true once it owns service on the bus.
+    bool startTemplate(const QString& templateFile, const QString& service)
+    {
+        return startMock(templateFile, service);
+    }
+    // The mock login manager's inhibitor locks, "what who why mode" each.
+    QStringList inhibitors()
+    {
+        const QDBusMessage reply = connection().call(QDBusMessage::createMethodCall(
+            QStringLiteral("org.freedesktop.login1"), QStringLiteral("/org/freedesktop/login1"),
+            QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("ListInhibitors")));
+        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+            return { QStringLiteral("no answer: ") + reply.errorMessage() };
+        QStringList list;
+        const QDBusArgument argument = reply.arguments().first().value<QDBusArgument>();
+        argument.beginArray();
+        while (!argument.atEnd()) {
+            QString what, who, why, mode;
+            uint uid = 0, pid = 0;
+            argument.beginStructure();
+            argument >> what >> who >> why >> mode >> uid >> pid;
+            argument.endStructure();
+            list.append(QStringList { what, who, why, mode }.join(u' '));
+        }
+        argument.endArray();
+        return list;
     }
     // A connection of the test's own to this bus, for setting a mock's properties.
     QDBusConnection connection()
