@@ -37,6 +37,7 @@ for size in 16 22 24 32 48 64 128 256; do
 done
 for program in kapamat tanvolet yenilemat; do
     expected_files+=$'\n'"-rwxr-xr-x ./usr/bin/$program"
+    expected_files+=$'\n'"-rw-r--r-- ./usr/share/man/man1/$program.1.gz"
 done
 dpkg-deb -c "$deb" > "$work/contents"
 actual_files=$(awk '$1 !~ /^d/ { print $1, $6 }' "$work/contents" | sort)
