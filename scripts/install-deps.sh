@@ -21,6 +21,8 @@ PACKAGES=(
     dbus-daemon python3-dbusmock libsystemd-dev
     minisign libsodium-dev
     sqlite3 procps
+    # The .deb is checked with lintian and its menu entry with desktop-file-validate.
+    lintian desktop-file-utils
 )
 
 SUDO=()
