@@ -55,9 +55,8 @@ echo "check-package: $(wc -l <<<"$actual_files") files with the expected paths a
 dpkg-deb -x "$deb" "$work/tree"
 desktop="$work/tree/usr/share/applications/tanvolet.desktop"
 desktop-file-validate "$desktop" || fail "desktop-file-validate rejects the menu entry"
-menu_command='/usr/bin/tanvolet --create-database; exec /usr/bin/tanvolet'
-grep -qxF "Exec=sh -c \"$menu_command\"" "$desktop" \
-    || fail "the menu entry does not start /usr/bin/tanvolet after writing the delivered database"
+menu_command='/usr/bin/tanvolet'
+grep -qxF "Exec=$menu_command" "$desktop" || fail "the menu entry does not start $menu_command"
 vendor=$(sed -n 's/.*kRelayVendorId = 0x\([0-9A-Fa-f]\{4\}\);.*/\1/p' bell/amplifier/usb_relay_link.h)
 product=$(sed -n 's/.*kRelayProductId = 0x\([0-9A-Fa-f]\{4\}\);.*/\1/p' bell/amplifier/usb_relay_link.h)
 if [ -z "$vendor" ] || [ -z "$product" ]; then
@@ -99,7 +98,7 @@ chmod 700 "$work/run"
 env -i PATH=/usr/bin:/bin HOME="$home" XDG_RUNTIME_DIR="$work/run" LANG=C.UTF-8 QT_QPA_PLATFORM=offscreen \
     DBUS_SYSTEM_BUS_ADDRESS=unix:path=/nonexistent DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent \
     TANVOLET_AUDIO_SINK='fakesink sync=true' \
-    sh -c "$menu_command" >"$work/out" 2>"$work/err" &
+    "$menu_command" >"$work/out" 2>"$work/err" &
 program_pid=$!
 for _ in $(seq 300); do
     if grep -q 'started:' "$work/err" || ! kill -0 "$program_pid" 2>/dev/null; then break; fi

@@ -54,34 +54,47 @@ int failStart(const QString& text)
     return 1;
 }
 
-} // namespace
-
-int runCreateDatabase(const CommandLine& line)
+// Makes the folder and writes the delivered bells and database into it when they are missing. Empty when
+// the folder holds a database afterwards; else what went wrong, in Turkish. created: whether a new
+// database was written.
+QString writeDeliveredData(const QString& folder, bool* created)
 {
-    const QString folder = resolveDataFolder(line.dataDir, QProcessEnvironment::systemEnvironment());
-    if (!QDir().mkpath(folder)) {
-        printError(QStringLiteral("Veri klasörü oluşturulamadı: %1").arg(folder));
-        return 1;
-    }
-    if (const QString problem = checkDataFolder(folder); !problem.isEmpty()) {
-        printError(problem);
-        return 1;
-    }
+    if (!QDir().mkpath(folder))
+        return QStringLiteral("Veri klasörü oluşturulamadı: %1").arg(folder);
+    if (const QString problem = checkDataFolder(folder); !problem.isEmpty())
+        return problem;
     const QString path = QDir(folder).filePath(QString::fromLatin1(kDatabaseFileName));
     const QStringList bells = EmbeddedResources(folder).writeDefaultBells();
     QString error;
     switch (createDeliveredDatabase(path, { bells.value(0), bells.value(1), bells.value(2) }, &error)) {
     case CreateResult::Created:
-        std::printf("%s\n", qPrintable(QStringLiteral("Veritabanı oluşturuldu: %1").arg(path)));
-        return 0;
+        *created = true;
+        return {};
     case CreateResult::AlreadyExists:
-        std::printf("%s\n", qPrintable(QStringLiteral("Veritabanı zaten var, değiştirilmedi: %1").arg(path)));
-        return 0;
+        *created = false;
+        return {};
     case CreateResult::Failed:
         break;
     }
-    printError(error);
-    return 1;
+    return error;
+}
+
+} // namespace
+
+int runCreateDatabase(const CommandLine& line)
+{
+    const QString folder = resolveDataFolder(line.dataDir, QProcessEnvironment::systemEnvironment());
+    bool created = false;
+    if (const QString problem = writeDeliveredData(folder, &created); !problem.isEmpty()) {
+        printError(problem);
+        return 1;
+    }
+    const QString path = QDir(folder).filePath(QString::fromLatin1(kDatabaseFileName));
+    std::printf("%s\n",
+        qPrintable((created ? QStringLiteral("Veritabanı oluşturuldu: %1")
+                            : QStringLiteral("Veritabanı zaten var, değiştirilmedi: %1"))
+                       .arg(path)));
+    return 0;
 }
 
 int runBellProgram(const CommandLine& line)
@@ -97,11 +110,23 @@ int runBellProgram(const CommandLine& line)
 
     const QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     const QString folder = resolveDataFolder(line.dataDir, env);
+    // The user's first start: the default folder does not exist yet, so the delivered database is written
+    // into it. A folder that was named (--data-dir, TANVOLET_HOME) and is missing, or a folder that lost its
+    // database, is never filled silently: a wrong path or a lost timetable must be noticed.
+    bool firstStart = false;
+    if (line.dataDir.isEmpty() && env.value(QStringLiteral("TANVOLET_HOME")).isEmpty()
+        && !QFileInfo::exists(folder)) {
+        if (const QString problem = writeDeliveredData(folder, &firstStart); !problem.isEmpty())
+            return failStart(problem);
+    }
     if (const QString problem = checkDataFolder(folder); !problem.isEmpty())
         return failStart(problem);
 
     SystemClock clock;
     EventLog log(QDir(folder).filePath(QString::fromLatin1(kLogFolderName)), clock, true);
+    if (firstStart)
+        log.write(QStringLiteral("first start of this user: the delivered database was written into %1")
+                      .arg(folder));
 
     SingleInstance instance(folder);
     if (line.allowPrevInstance) {

@@ -27,6 +27,7 @@ QProcessEnvironment programEnvironment(const QString& home)
     env.insert("QT_QPA_PLATFORM", "offscreen");
     env.insert("HOME", home);
     env.insert("XDG_CONFIG_HOME", home + "/config");
+    env.insert("XDG_DATA_HOME", home + "/share");
     env.insert("XDG_RUNTIME_DIR", home);
     env.remove("TANVOLET_HOME");
     // Never the machine's buses: the clock's synchronisation, a power-off, the sleep lock and the screen
@@ -563,6 +564,31 @@ struct RunningProgram
 };
 
 } // namespace
+
+// A user's first start (from the menu, a package just installed) writes the delivered database into the
+// default folder; a folder that was named, or one that lost its database, is never filled silently.
+TEST(Program, TheUsersFirstStartWritesTheDeliveredDatabaseIntoTheDefaultFolderOnly)
+{
+    QTemporaryDir home;
+    const QString folder = home.filePath("share/tanvolet");
+    {
+        RunningProgram program;
+        ASSERT_TRUE(program.start({}, home.path())) << program.log.toStdString();
+        EXPECT_TRUE(program.log.contains(
+            "first start of this user: the delivered database was written into " + folder))
+            << program.log.toStdString();
+        EXPECT_TRUE(program.log.contains("started: data folder " + folder)) << program.log.toStdString();
+    }
+    const QString database = folder + "/M7D7MUZIK.db";
+    EXPECT_TRUE(QFileInfo(database).size() > 0);
+    EXPECT_TRUE(QFileInfo::exists(folder + "/Ziller/OgrenciZili.wav"));
+
+    ASSERT_TRUE(QFile::remove(database));
+    const ProgramRun lost = runToEnd({}, home.path());
+    EXPECT_EQ(lost.exitCode, 1);
+    EXPECT_TRUE(lost.err.contains("Veritabanı dosyası bulunamadı")) << lost.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(database));
+}
 
 TEST(Program, ALeftoverLockNeverSilencesAStartAndTwoProgramsNeverShareAFolder)
 {
