@@ -2,6 +2,9 @@
 
 #include <QObject>
 #include <QString>
+#include <optional>
+#include <sys/types.h>
+#include <utility>
 
 class QFileSystemWatcher;
 
@@ -20,7 +23,8 @@ Q_SIGNALS:
 
 // Watches one file through inotify: its folder (a writer that replaces the file by a rename only changes
 // the folder) and the file itself while it exists (a writer that rewrites it in place). The folder is made
-// when it is missing, as the settings store would make it at its first write.
+// when it is missing, as the settings store would make it at its first write, at the start and when it is
+// removed or moved away later (its parent folder is watched for that).
 class FileChangeWatch final : public ChangeWatch
 {
     Q_OBJECT
@@ -32,10 +36,17 @@ public:
 
 private:
     void onChanged();
+    void onParentChanged();
+    // True when the folder's watch had to be made again.
+    bool watchFolderAgainIfGone();
+    void watchFolder();
     void watchFile();
 
     QString m_filePath;
+    QString m_folder;
+    QString m_parent;
     QFileSystemWatcher* m_watcher;
+    std::optional<std::pair<dev_t, ino_t>> m_folderIdentity;
 };
 
 // For tests: changed() is emitted by hand.

@@ -1,5 +1,7 @@
 #include "common/platform/clock_sync.h"
 
+#include "common/platform/bus_probe.h"
+
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
@@ -58,16 +60,25 @@ ClockSyncState TimedatedClockSync::fromKernel() const
 
 void TimedatedClockSync::read(Answer answer)
 {
-    QDBusConnection bus = QDBusConnection(m_connectionName);
-    if (!bus.isConnected()) {
-        // A bus that went away (a restart of the bus daemon) is connected afresh on the next read.
-        QDBusConnection::disconnectFromBus(m_connectionName);
-        bus = QDBusConnection::connectToBus(m_address, m_connectionName);
-    }
-    if (!bus.isConnected()) {
-        answer(fromKernel());
+    if (QDBusConnection(m_connectionName).isConnected()) {
+        ask(std::move(answer));
         return;
     }
+    // A bus that went away (a restart of the bus daemon) is connected afresh on the next read, once it
+    // answers at all: connecting to a hung one would stop the caller's thread.
+    QDBusConnection::disconnectFromBus(m_connectionName);
+    probeBus(m_address, m_timeoutMs, this, [this, answer = std::move(answer)](bool answers) {
+        if (!answers || !QDBusConnection::connectToBus(m_address, m_connectionName).isConnected()) {
+            answer(fromKernel());
+            return;
+        }
+        ask(answer);
+    });
+}
+
+void TimedatedClockSync::ask(Answer answer)
+{
+    QDBusConnection bus(m_connectionName);
     QDBusMessage get = QDBusMessage::createMethodCall(QString::fromLatin1(kService),
         QString::fromLatin1(kPath), QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
     get << QString::fromLatin1(kService) << QStringLiteral("NTPSynchronized");

@@ -44,6 +44,7 @@ public:
     void read(Answer answer) override;
 
 private:
+    void ask(Answer answer);
     ClockSyncState fromKernel() const;
 
     QString m_address;

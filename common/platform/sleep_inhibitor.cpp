@@ -1,5 +1,6 @@
 #include "common/platform/sleep_inhibitor.h"
 
+#include "common/platform/bus_probe.h"
 #include "common/platform/event_log.h"
 
 #include <QDBusConnection>
@@ -21,15 +22,6 @@ const QString kScreenSaverService = QStringLiteral("org.freedesktop.ScreenSaver"
 const QString kScreenSaverPaths[]
     = { QStringLiteral("/org/freedesktop/ScreenSaver"), QStringLiteral("/ScreenSaver") };
 
-QDBusConnection connectTo(const QString& address, const QString& name)
-{
-    QDBusConnection bus(name);
-    if (!bus.isConnected()) {
-        QDBusConnection::disconnectFromBus(name);
-        bus = QDBusConnection::connectToBus(address, name);
-    }
-    return bus;
-}
 } // namespace
 
 QString SleepInhibitor::systemBusAddress()
@@ -85,14 +77,41 @@ void SleepInhibitor::release()
     }
 }
 
+// Connected only once the bus answered at all: a hung bus daemon would otherwise stop the program's start.
+void SleepInhibitor::connectThen(
+    const QString& address, const QString& name, std::function<void(const QDBusConnection&)> then)
+{
+    if (QDBusConnection bus(name); bus.isConnected()) {
+        then(bus);
+        return;
+    }
+    QDBusConnection::disconnectFromBus(name);
+    probeBus(address, m_timeoutMs, this,
+        [this, address, name, then = std::move(then), generation = m_generation](bool answers) {
+            if (generation != m_generation)
+                return; // released meanwhile
+            if (!answers) {
+                QDBusConnection::disconnectFromBus(name);
+                then(QDBusConnection(name));
+                return;
+            }
+            then(QDBusConnection::connectToBus(address, name));
+        });
+}
+
 void SleepInhibitor::takeSleepLock()
 {
     if (m_lockFd >= 0)
         return;
-    QDBusConnection bus = connectTo(m_systemBus, m_systemName);
+    connectThen(m_systemBus, m_systemName, [this](const QDBusConnection& bus) { askSleepLock(bus); });
+}
+
+void SleepInhibitor::askSleepLock(const QDBusConnection& bus)
+{
     if (!bus.isConnected()) {
-        m_log.write(
-            QStringLiteral("sleep lock not taken: no system bus (%1)").arg(bus.lastError().message()));
+        const QString why = bus.lastError().message();
+        m_log.write(why.isEmpty() ? QStringLiteral("sleep lock not taken: no system bus (it does not answer)")
+                                  : QStringLiteral("sleep lock not taken: no system bus (%1)").arg(why));
         Q_EMIT answered();
         return;
     }
@@ -123,13 +142,14 @@ void SleepInhibitor::takeScreenSaver()
 {
     if (m_cookie || m_sessionBus.isEmpty())
         return;
-    QDBusConnection bus = connectTo(m_sessionBus, m_sessionName);
-    if (!bus.isConnected()) {
-        m_log.write(QStringLiteral("screen saver not asked: no session bus"));
-        Q_EMIT answered();
-        return;
-    }
-    askScreenSaver(0);
+    connectThen(m_sessionBus, m_sessionName, [this](const QDBusConnection& bus) {
+        if (!bus.isConnected()) {
+            m_log.write(QStringLiteral("screen saver not asked: no session bus"));
+            Q_EMIT answered();
+            return;
+        }
+        askScreenSaver(0);
+    });
 }
 
 // The first path, then the second; no answer on either: no screen saver of that kind here.

@@ -2,7 +2,10 @@
 
 #include <QObject>
 #include <QString>
+#include <functional>
 #include <optional>
+
+class QDBusConnection;
 
 namespace tanvolet {
 
@@ -40,7 +43,10 @@ Q_SIGNALS:
     void answered();
 
 private:
+    void connectThen(
+        const QString& address, const QString& name, std::function<void(const QDBusConnection&)> then);
     void takeSleepLock();
+    void askSleepLock(const QDBusConnection& bus);
     void takeScreenSaver();
     void askScreenSaver(int pathIndex);
     void unInhibitScreenSaver(const QString& path, uint cookie);

@@ -203,3 +203,44 @@ TEST(ExternalControl, ARealFileWrittenByTheOtherProgramIsAnsweredWithinASecond)
     EXPECT_TRUE(QTest::qWaitFor([&] { return velumo(settings, "Amfi") == "4"; }, 1000));
     EXPECT_EQ(r.serial.received(), "2626");
 }
+
+TEST(ExternalControl, ASettingsFolderRemovedOrMovedAwayIsWatchedAgain)
+{
+    // A person or an uninstaller removes the settings folder (or renames it) while the program runs; the
+    // other program then writes its file into a fresh folder. Only the watch can answer within a second.
+    const struct
+    {
+        const char* what;
+        bool moveAway;
+    } cases[] = { { "removed", false }, { "moved away", true } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir root;
+        const QString folder = root.filePath("config/Tanvolet");
+        IniSettingsStore settings(folder);
+        const QString file = settings.filePath("Tanvolet");
+        FileChangeWatch watch(file);
+        Rig r;
+        ExternalControl control(r.amp, settings, watch, r.clock, r.log, r.hold());
+        control.start();
+        ASSERT_TRUE(writeFile(file, "[Velumo]\r\nAmfi=1\r\n"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return velumo(settings, "Amfi") == "3"; }, 1000));
+        r.clock.advance(300);
+
+        if (c.moveAway)
+            ASSERT_TRUE(QDir().rename(folder, root.filePath("config/Tanvolet.eski")));
+        else
+            ASSERT_TRUE(QDir(folder).removeRecursively());
+        QTest::qWait(200);
+        QDir().mkpath(folder);
+        ASSERT_TRUE(writeFile(file, "[Velumo]\r\nAmfi=2\r\n"));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return velumo(settings, "Amfi") == "4"; }, 1000))
+            << readFile(file).toStdString();
+        // And the watch goes on: the next value is answered too.
+        QTest::qWait(200);
+        ASSERT_TRUE(writeFile(file, "[Velumo]\r\nAmfi=1\r\n"));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return velumo(settings, "Amfi") == "3"; }, 1000))
+            << readFile(file).toStdString();
+        EXPECT_TRUE(watch.isWatching());
+    }
+}

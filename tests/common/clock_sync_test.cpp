@@ -82,6 +82,8 @@ TEST(TimedatedClockSync, WithoutTheTimeServiceTheKernelClockStatusAnswers)
 {
     PrivateSystemBus bus;
     ASSERT_FALSE(bus.address().isEmpty());
+    DeafBus deaf;
+    ASSERT_TRUE(deaf.listening());
     const struct
     {
         const char* name;
@@ -89,6 +91,7 @@ TEST(TimedatedClockSync, WithoutTheTimeServiceTheKernelClockStatusAnswers)
         bool needsSilentOwner;
     } buses[] = {
         { "no bus at all", "unix:path=/nonexistent", false },
+        { "a bus socket that accepts and never answers", deaf.address(), false },
         { "a bus without the time service", bus.address(), false },
         { "a time service that does not answer", bus.address(), true },
     };
@@ -121,7 +124,9 @@ TEST(TimedatedClockSync, WithoutTheTimeServiceTheKernelClockStatusAnswers)
             ScriptedKernel kernel;
             kernel.status = k.kernel;
             TimedatedClockSync source(b.address, kernel.function(), 300);
-            EXPECT_EQ(readOnce(source).state, k.expected);
+            const Reading reading = readOnce(source);
+            EXPECT_EQ(reading.state, k.expected);
+            EXPECT_FALSE(reading.answeredDuringRead && b.address == deaf.address());
             EXPECT_EQ(kernel.reads, 1);
         }
         silent.kill();

@@ -3,6 +3,7 @@
 #include "tests/support/fakes.h"
 #include "tests/support/private_system_bus.h"
 
+#include <QElapsedTimer>
 #include <gtest/gtest.h>
 
 using namespace tanvolet;
@@ -54,6 +55,8 @@ TEST(SleepInhibitor, HoldsTheSleepLockAndTheScreenSaverUntilReleased)
 TEST(SleepInhibitor, WhatCannotBeAskedIsLoggedAndNothingIsHeld)
 {
     PrivateSystemBus emptyBus; // a bus on which nobody answers
+    DeafBus deaf; // a socket on which not even a bus answers
+    ASSERT_TRUE(deaf.listening());
     const struct
     {
         const char* what;
@@ -66,13 +69,19 @@ TEST(SleepInhibitor, WhatCannotBeAskedIsLoggedAndNothingIsHeld)
             "sleep lock not taken: no system bus", "screen saver not asked: no session bus" },
         { "buses without the services", emptyBus.address(), emptyBus.address(),
             "sleep lock not taken: ", "screen saver not asked: none answers on the session bus" },
+        { "bus sockets that never answer", deaf.address(), deaf.address(),
+            "sleep lock not taken: no system bus", "screen saver not asked: no session bus" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         ManualClock clock(QDateTime(QDate(2026, 9, 14), QTime(8, 0)));
         MemoryEventLog log(clock);
-        SleepInhibitor inhibitor(log, c.systemBus, c.sessionBus);
+        SleepInhibitor inhibitor(log, c.systemBus, c.sessionBus, 300);
+        QElapsedTimer taking;
+        taking.start();
         inhibitor.take();
+        // The start of the program goes on meanwhile.
+        EXPECT_LT(taking.elapsed(), 300);
         EXPECT_TRUE(QTest::qWaitFor([&] {
             return log.contains(c.sleepLine) && log.contains(c.screenSaverLine);
         })) << log.lines.join('\n').toStdString();

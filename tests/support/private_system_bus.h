@@ -9,6 +9,10 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest/QTest>
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace tanvolet::test {
 
@@ -122,6 +126,35 @@ private:
     QProcess m_daemon;
     QProcess m_mock;
     QString m_address;
+};
+
+// A bus socket that accepts connections and never says a word (a hung bus daemon): the kernel completes
+// the connections from the listening backlog; nobody reads them.
+class DeafBus
+{
+public:
+    DeafBus()
+    {
+        m_fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address {};
+        address.sun_family = AF_UNIX;
+        const QByteArray path = QFile::encodeName(m_dir.filePath("socket"));
+        std::strncpy(address.sun_path, path.constData(), sizeof(address.sun_path) - 1);
+        m_listening = m_fd >= 0 && ::bind(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0
+            && ::listen(m_fd, 64) == 0;
+    }
+    ~DeafBus()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    bool listening() const { return m_listening; }
+    QString address() const { return QStringLiteral("unix:path=") + m_dir.filePath("socket"); }
+
+private:
+    QTemporaryDir m_dir;
+    int m_fd = -1;
+    bool m_listening = false;
 };
 
 } // namespace tanvolet::test
