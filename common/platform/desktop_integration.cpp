@@ -13,6 +13,17 @@ namespace {
 
 const QString kTitle = QStringLiteral("TANVOLET (Zil Programı)");
 
+// A value of a desktop entry on one line: a backslash, a line break, a tab or a carriage return is written
+// as its escape, so no folder name can end the line and start a key of its own.
+QString entryValue(QString value)
+{
+    value.replace(u'\\', QStringLiteral("\\\\"));
+    value.replace(u'\n', QStringLiteral("\\n"));
+    value.replace(u'\t', QStringLiteral("\\t"));
+    value.replace(u'\r', QStringLiteral("\\r"));
+    return value;
+}
+
 // One argument of an Exec line: quoted when it needs it, with the entry format's escapes inside the quotes.
 QString execArgument(const QString& argument)
 {
@@ -29,9 +40,8 @@ QString execArgument(const QString& argument)
         quoted += c;
     }
     quoted.replace(u'%', QStringLiteral("%%"));
-    // Inside a desktop entry's value a backslash is itself escaped.
-    quoted.replace(u'\\', QStringLiteral("\\\\"));
-    return u'"' + quoted + u'"';
+    // Inside a desktop entry's value a backslash is itself escaped, and so is a line break.
+    return u'"' + entryValue(quoted) + u'"';
 }
 
 bool writeWhole(const QString& path, const QByteArray& bytes, QFileDevice::Permissions permissions)
@@ -94,7 +104,7 @@ QByteArray desktopEntry(const QString& executable, const QStringList& arguments)
         exec << execArgument(argument);
     QString text = QStringLiteral("[Desktop Entry]\nType=Application\nName=%1\nComment=Okul zili programı\n"
                                   "Exec=%2\nPath=%3\nIcon=tanvolet\nTerminal=false\nCategories=Utility;\n")
-                       .arg(kTitle, exec.join(u' '), QFileInfo(executable).absolutePath());
+                       .arg(kTitle, exec.join(u' '), entryValue(QFileInfo(executable).absolutePath()));
     return text.toUtf8();
 }
 

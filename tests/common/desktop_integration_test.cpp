@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <gtest/gtest.h>
 
@@ -33,6 +34,15 @@ TEST(DesktopIntegration, TheAutostartEntryIsWrittenWithTheProgramsPathAndRemoved
         text.contains("\nExec=\"/opt/okul zili/tanvolet\" --data-dir \"/srv/zil \\\\$1 \\\\\"a\\\\\"\"\n"))
         << text.toStdString();
     EXPECT_EQ(QFileInfo(entry).permissions() & (QFileDevice::ReadOther | QFileDevice::WriteOther), 0);
+
+    // A folder name with a line break stays inside its value: it never starts a key of its own.
+    ASSERT_TRUE(
+        desktop::setStartWithSession(true, "/opt/zil\nExec=sh/tanvolet", { "--data-dir", "/srv/a\nb" }));
+    const QString broken = QString::fromUtf8(readFile(entry));
+    EXPECT_EQ(broken.split('\n').filter(QRegularExpression("^Exec=")).size(), 1) << broken.toStdString();
+    EXPECT_TRUE(broken.contains(
+        "\nExec=\"/opt/zil\\nExec=sh/tanvolet\" --data-dir \"/srv/a\\nb\"\nPath=/opt/zil\\nExec=sh\n"))
+        << broken.toStdString();
 
     ASSERT_TRUE(desktop::setStartWithSession(true, "/opt/tanvolet"));
     EXPECT_TRUE(readFile(entry).contains("\nExec=/opt/tanvolet\n"));
