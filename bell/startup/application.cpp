@@ -196,7 +196,11 @@ int runBellProgram(const CommandLine& line)
                         .masterVolume = masterVolume.get(),
                         .settingsWatch = &settingsWatch },
         trayAvailable);
-    QObject::connect(&window, &frmListe::programEnding, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+    // exit, not quit: Qt's quit first asks every window to close, and a question still waiting for its answer
+    // refuses, so a logout during a question would leave the program running. The open question's loop ends
+    // with it and answers nothing.
+    QObject::connect(
+        &window, &frmListe::programEnding, qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
     QObject::connect(&instance, &SingleInstance::showRequested, &window, [&log, &window] {
         log.write(QStringLiteral("a second start asked for the window"));
         window.showFromOutside();

@@ -772,3 +772,31 @@ TEST(Program, ATerminationSignalSwitchesTheAmplifierOffBeforeTheProgramEnds)
         EXPECT_TRUE(QTest::qWaitFor([&] { return bus.inhibitors().isEmpty(); }));
     }
 }
+
+// A logout while a question waits for its answer: the question never holds the program up, and its
+// unanswered question is no "Evet".
+TEST(Program, ATerminationSignalEndsTheProgramWhileAQuestionWaitsForItsAnswer)
+{
+    for (const char* signalName : { "TERM", "HUP" }) {
+        SCOPED_TRACE(signalName);
+        QTemporaryDir home;
+        const QString data = home.filePath("data");
+        ASSERT_EQ(runToEnd({ "--data-dir", data, "--create-database" }, home.path()).exitCode, 0);
+        ASSERT_TRUE(execSql(data + "/M7D7MUZIK.db",
+            "INSERT INTO TABLEDUZEN VALUES ('Sınav Haftası', '01.01.2000', '01.01.2000', '')"));
+        const ProgramRun driven = driveWindow(data,
+            QString(R"([["show"], ["press", "Özel Günler"], ["text", "Düzen Adı", "Sınav Haftası"],
+                ["press", "Düzeni Sil"], ["wait", "Hayır", 10], ["signal", "%1"], ["ends", 10, 0]])")
+                .arg(signalName),
+            home.path());
+        const QString log = logOf(data);
+        EXPECT_EQ(driven.exitCode, 0) << driven.err.toStdString() << log.toStdString();
+        EXPECT_TRUE(log.contains(QString("program ending: SIG%1 received").arg(signalName)))
+            << log.toStdString();
+        EXPECT_TRUE(log.contains("program closing")) << log.toStdString();
+        EXPECT_EQ(queryRows(data + "/M7D7MUZIK.db", "SELECT DUZEN FROM TABLEDUZEN WHERE DUZEN = ?",
+                      { "Sınav Haftası" })
+                      .size(),
+            1);
+    }
+}
