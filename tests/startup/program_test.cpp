@@ -590,6 +590,65 @@ TEST(Program, TheUsersFirstStartWritesTheDeliveredDatabaseIntoTheDefaultFolderOn
     EXPECT_FALSE(QFileInfo::exists(database));
 }
 
+// The session's start and a click on the menu entry at the same moment, both the user's first start: one
+// program runs on a whole folder and the other ends silently; never a lost database.
+TEST(Program, TwoFirstStartsAtTheSameMomentBringUpOneProgramOnAWholeFolder)
+{
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        QTemporaryDir home;
+        RunningProgram first;
+        RunningProgram second;
+        first.process.setProcessEnvironment(programEnvironment(home.path()));
+        second.process.setProcessEnvironment(programEnvironment(home.path()));
+        for (RunningProgram* program : { &first, &second }) {
+            program->process.setReadChannel(QProcess::StandardError);
+            program->process.start(TANVOLET_BINARY, {});
+        }
+        const bool firstRuns = first.waitFor("started:", 15000);
+        const bool secondRuns = second.waitFor("started:", 15000);
+        EXPECT_NE(firstRuns, secondRuns) << first.log.toStdString() << second.log.toStdString();
+        RunningProgram& ended = firstRuns ? second : first;
+        EXPECT_TRUE(ended.process.state() == QProcess::NotRunning || ended.process.waitForFinished(10000));
+        EXPECT_EQ(ended.process.exitCode(), 0) << ended.log.toStdString();
+        EXPECT_FALSE(ended.log.contains("start stopped")) << ended.log.toStdString();
+        EXPECT_TRUE(QFileInfo(home.filePath("share/tanvolet/M7D7MUZIK.db")).size() > 0);
+    }
+}
+
+// A first start killed while it writes the delivered data (a power cut, the session ended at once): the next
+// start is a first start again, not a start stopped by a lost database. The kill falls on the first and on
+// the second renaming of a file or folder that the start does.
+TEST(Program, AFirstStartKilledMidwayLeavesNoFolderThatStopsTheNextStart)
+{
+    for (const char* when : { "1", "2" }) {
+        SCOPED_TRACE(when);
+        QTemporaryDir home;
+        QProcess killed;
+        killed.setProcessEnvironment(programEnvironment(home.path()));
+        killed.start("strace",
+            { "-f", "-qq", "-o", "/dev/null", "-e", "trace=rename,renameat,renameat2", "-e",
+                QString("inject=rename,renameat,renameat2:signal=KILL:when=%1").arg(when), TANVOLET_BINARY });
+        ASSERT_TRUE(killed.waitForFinished(30000));
+        // strace ends itself with the signal that killed the program.
+        ASSERT_EQ(killed.exitStatus(), QProcess::CrashExit) << "the first start was not killed";
+
+        RunningProgram next;
+        EXPECT_TRUE(next.start({}, home.path())) << next.log.toStdString();
+        EXPECT_TRUE(next.log.contains("started: data folder " + home.filePath("share/tanvolet")))
+            << next.log.toStdString();
+        const QStringList bells = queryRows(home.filePath("share/tanvolet/M7D7MUZIK.db"),
+            "SELECT DERSBASLADIPATH, OGRTBASLADIPATH, DERSBITTIPATH FROM TABLEAYARLAR");
+        ASSERT_EQ(bells.size(), 1);
+        for (const QString& bell : bells.first().split(u'|'))
+            EXPECT_TRUE(QFileInfo(bell).isFile()) << bell.toStdString();
+        // Nothing half-made is left beside the folder.
+        EXPECT_EQ(
+            QDir(home.filePath("share")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            QStringList { "tanvolet" });
+    }
+}
+
 TEST(Program, ALeftoverLockNeverSilencesAStartAndTwoProgramsNeverShareAFolder)
 {
     QTemporaryDir home;
