@@ -34,6 +34,9 @@ TEST(DesktopIntegration, TheAutostartEntryIsWrittenWithTheProgramsPathAndRemoved
         << text.toStdString();
     EXPECT_EQ(QFileInfo(entry).permissions() & (QFileDevice::ReadOther | QFileDevice::WriteOther), 0);
 
+    // A session skips the entry once the program is gone (the package removed): it names the program in
+    // TryExec as well.
+    EXPECT_TRUE(text.contains("\nTryExec=/opt/okul zili/tanvolet\n")) << text.toStdString();
     ASSERT_TRUE(desktop::setStartWithSession(true, "/opt/tanvolet"));
     EXPECT_TRUE(readFile(entry).contains("\nExec=/opt/tanvolet\n"));
     EXPECT_EQ(
@@ -56,7 +59,8 @@ TEST(DesktopIntegration, TheLauncherGoesOnTheUsersDesktopFolderOnceAndIsRemoved)
     ASSERT_TRUE(desktop::ensureShortcut("/opt/tanvolet/tanvolet"));
     EXPECT_TRUE(desktop::shortcutExists());
     EXPECT_TRUE(QFileInfo(launcher).isExecutable());
-    EXPECT_TRUE(readFile(launcher).contains("\nExec=/opt/tanvolet/tanvolet\nPath=/opt/tanvolet\n"));
+    EXPECT_TRUE(readFile(launcher).contains(
+        "\nExec=/opt/tanvolet/tanvolet\nTryExec=/opt/tanvolet/tanvolet\nPath=/opt/tanvolet\n"));
     // An existing launcher is left as the user keeps it.
     writeFile(launcher, "[Desktop Entry]\nName=Zil\n");
     ASSERT_TRUE(desktop::ensureShortcut("/opt/tanvolet/tanvolet"));
