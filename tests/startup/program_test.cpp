@@ -783,9 +783,12 @@ TEST(Program, ATerminationSignalSwitchesTheAmplifierOffBeforeTheProgramEnds)
     {
         const char* what;
         bool boardAnswersOff;
+        int signalCount;
         const char* endLine;
-    } cases[] = { { "the board confirms", true, "program closing" },
-        { "the board never confirms", false, "the amplifier did not confirm off in time" } };
+    } cases[] = { { "the board confirms", true, 1, "program closing" },
+        { "the board never confirms", false, 1, "the amplifier did not confirm off in time" },
+        { "the board never confirms and a second signal follows at once", false, 2,
+            "without the amplifier's confirmation: asked again" } };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         QTemporaryDir home;
@@ -819,8 +822,19 @@ TEST(Program, ATerminationSignalSwitchesTheAmplifierOffBeforeTheProgramEnds)
         if (!c.boardAnswersOff)
             board.silent = true;
 
+        QElapsedTimer ending;
+        ending.start();
         program.process.terminate(); // SIGTERM
+        if (c.signalCount > 1) {
+            // Once the first one was taken (two signals sent at the same instant are one for the kernel).
+            EXPECT_TRUE(program.waitFor("program ending: SIGTERM received", 5000));
+            program.process.terminate();
+        }
         EXPECT_TRUE(QTest::qWaitFor([&] { return program.process.state() == QProcess::NotRunning; }, 20000));
+        // A second signal does not wait for the board's 5 seconds.
+        if (c.signalCount > 1) {
+            EXPECT_LT(ending.elapsed(), 4000);
+        }
         program.log += QString::fromUtf8(program.process.readAllStandardError());
         EXPECT_EQ(program.process.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(program.process.exitCode(), 0);
