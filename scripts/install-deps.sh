@@ -20,7 +20,8 @@ PACKAGES=(
     libxlsxwriter-dev python3-openpyxl poppler-utils
     dbus-daemon python3-dbusmock libsystemd-dev
     minisign libsodium-dev
-    sqlite3 procps
+    # strace kills a first start at a chosen moment in the tests (its fault injection).
+    sqlite3 procps strace
     # The .deb is checked with lintian and its menu entry with desktop-file-validate.
     lintian desktop-file-utils
 )

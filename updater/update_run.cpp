@@ -26,6 +26,21 @@ namespace {
 
 const QString kUyari = QStringLiteral("Uyarı");
 const QString kDownloadName = QStringLiteral("exetemp.arj");
+
+// Whether the package manager's list of the package's files names this program.
+bool listedInPackage(const QString& fileList, const QString& program)
+{
+    QFile list(fileList);
+    if (!list.open(QIODevice::ReadOnly))
+        return false;
+    const QString canonical = QFileInfo(program).canonicalFilePath();
+    while (!list.atEnd()) {
+        const QString line = QString::fromUtf8(list.readLine()).trimmed();
+        if (!line.isEmpty() && QFileInfo(line).canonicalFilePath() == canonical)
+            return true;
+    }
+    return false;
+}
 constexpr int kQueryTimeoutSeconds = 10;
 
 enum Downloaded { DownloadOk = 0, DownloadNoConnection = 1, DownloadFailed = 2 };
@@ -162,19 +177,24 @@ bool UpdateRun::load()
             QStringLiteral("Uygulama bulunamadı"), QStringLiteral("UYARI"), UpdateView::Icon::Information);
         return false;
     }
+    // The package's files are replaced by a newer package only: nothing is written there, not even by the
+    // superuser (who could, and would leave the package manager's files changed and a backup behind).
+    m_packaged = listedInPackage(m_setup.packageFileList, executable);
     // One updater per folder: a second one would take the first one's unpacking folder and download for
     // leftovers of an interrupted run. A lock left by a killed updater is taken over. A folder where the lock
     // cannot be made at all is reported when the update starts.
-    m_folderLock = std::make_unique<QLockFile>(
-        QDir(m_setup.programFolder).filePath(QStringLiteral(".yenilemat.kilit")));
-    m_folderLock->setStaleLockTime(0);
-    if (!m_folderLock->tryLock(0) && m_folderLock->error() == QLockFile::LockFailedError) {
-        m_view.message(QStringLiteral("Güncelleme programı bu klasörde zaten çalışıyor."),
-            QStringLiteral("UYARI"), UpdateView::Icon::Information);
-        return false;
+    if (!m_packaged) {
+        m_folderLock = std::make_unique<QLockFile>(
+            QDir(m_setup.programFolder).filePath(QStringLiteral(".yenilemat.kilit")));
+        m_folderLock->setStaleLockTime(0);
+        if (!m_folderLock->tryLock(0) && m_folderLock->error() == QLockFile::LockFailedError) {
+            m_view.message(QStringLiteral("Güncelleme programı bu klasörde zaten çalışıyor."),
+                QStringLiteral("UYARI"), UpdateView::Icon::Information);
+            return false;
+        }
+        removeInstallLeftovers(m_setup.programFolder);
+        removeDownloadLeftovers(m_setup.programFolder, kDownloadName);
     }
-    removeInstallLeftovers(m_setup.programFolder);
-    removeDownloadLeftovers(m_setup.programFolder, kDownloadName);
     m_caption = product.title + QStringLiteral(" Versiyon Güncelleme Programı. v 1.0");
     m_view.setCaption(m_caption);
     m_installedVersion = fileVersion(executable);
@@ -203,7 +223,7 @@ void UpdateRun::update()
     const QDir folder(m_setup.programFolder);
     // A per-user installation: the folder must be the user's own, else nothing is touched.
     QTemporaryFile probe(folder.filePath(QStringLiteral(".yazma-denemesi-XXXXXX")));
-    if (!probe.open()) {
+    if (m_packaged || !probe.open()) {
         m_view.message(
             QStringLiteral("Programın klasörüne yazılamıyor: %1\nGüncelleme yapılmadı. Güncellemeyi, "
                            "programı bu klasöre kuran kullanıcı olarak başlatınız.")

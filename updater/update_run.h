@@ -66,6 +66,8 @@ struct UpdateSetup
     // "indirildi", "acildi", "tasiniyor", "baslatma"); a step may be reached more than once.
     std::function<void(const char*)> checkpoint;
     std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
+    // The package manager's list of the files of the system's package.
+    QString packageFileList = QStringLiteral("/var/lib/dpkg/info/tanvolet.list");
 };
 
 // One run of the updater: backup, the current-release query, the database copy sent to the maker, then the
@@ -129,6 +131,7 @@ private:
     QString m_installedVersion;
     QString m_installedDate;
     bool m_skipSending = false;
+    bool m_packaged = false; // the program folder's files belong to the system's package
     bool m_answered = true;
     bool m_installing = false;
     int m_repeats = 0;

@@ -57,32 +57,44 @@ void ExternalControl::holdFlagChanged()
 
 void ExternalControl::readValues()
 {
-    const QString amplifier = m_settings.value(kApplication, kSection, QStringLiteral("Amfi"));
-    const bool on = amplifier == QLatin1String("1");
-    if (on || amplifier == QLatin1String("2")) {
-        // A value whose answer could not be written is acted on once, until the file changes again.
-        const QByteArray revision = m_settings.revision(kApplication);
-        if (!m_unanswered || revision != *m_unanswered) {
-            m_log.write(on ? QStringLiteral("external control: amplifier on")
-                           : QStringLiteral("external control: amplifier off"));
-            if (on)
-                m_amplifier.AnfiyiAcDugmesi();
-            else
-                m_amplifier.AnfiyiKapatDugmesi();
-            const QString answer = on ? QStringLiteral("3") : QStringLiteral("4");
-            if (m_settings.setValue(kApplication, kSection, QStringLiteral("Amfi"), answer)) {
-                m_unanswered.reset();
-            } else {
-                if (!m_unanswered)
-                    m_log.write(
-                        QStringLiteral("external control: the answer %1 could not be written to the "
-                                       "settings file; the value is not acted on again until it changes")
-                            .arg(answer));
-                m_unanswered = m_settings.revision(kApplication);
-            }
-        }
-    } else {
+    const QString key = QStringLiteral("Amfi");
+    QString amplifier = m_settings.value(kApplication, kSection, key);
+    if (amplifier != QLatin1String("1") && amplifier != QLatin1String("2"))
         m_unanswered.reset();
+    // The other program may write again while a value is acted on ("1" and at once "2"): the answer goes only
+    // over the value it answers, else the newer value is acted on first. A program that keeps writing is
+    // answered at its next change.
+    for (int round = 0; round < kRoundsPerRead; ++round) {
+        const bool on = amplifier == QLatin1String("1");
+        if (!on && amplifier != QLatin1String("2"))
+            break;
+        // A value whose answer could not be written is acted on once, until the file changes again.
+        if (m_unanswered && m_settings.revision(kApplication) == *m_unanswered)
+            break;
+        m_log.write(on ? QStringLiteral("external control: amplifier on")
+                       : QStringLiteral("external control: amplifier off"));
+        if (on)
+            m_amplifier.AnfiyiAcDugmesi();
+        else
+            m_amplifier.AnfiyiKapatDugmesi();
+        const QString answer = on ? QStringLiteral("3") : QStringLiteral("4");
+        const SettingsStore::Write written
+            = m_settings.setValueIf(kApplication, kSection, key, amplifier, answer);
+        if (written == SettingsStore::Write::Changed) {
+            m_unanswered.reset();
+            amplifier = m_settings.value(kApplication, kSection, key);
+            continue;
+        }
+        if (written == SettingsStore::Write::Written) {
+            m_unanswered.reset();
+        } else {
+            if (!m_unanswered)
+                m_log.write(QStringLiteral("external control: the answer %1 could not be written to the "
+                                           "settings file; the value is not acted on again until it changes")
+                                .arg(answer));
+            m_unanswered = m_settings.revision(kApplication);
+        }
+        break;
     }
     m_holdValue
         = m_settings.value(kApplication, kSection, QStringLiteral("CalaniKesme"), QStringLiteral("2"));

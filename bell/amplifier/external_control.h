@@ -34,6 +34,8 @@ class ExternalControl final : public QObject
 public:
     // How often the values are read without a change seen, in case the watch missed one.
     static constexpr int kSafetyReadMs = 60000;
+    // How many values written one after another one read acts on before it waits for the next change.
+    static constexpr int kRoundsPerRead = 5;
 
     ExternalControl(Amplifier& amplifier, SettingsStore& settings, ChangeWatch& watch, TimerFactory& timers,
         EventLog& log, BellHold hold);

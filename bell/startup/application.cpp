@@ -32,7 +32,11 @@
 #include <QProcessEnvironment>
 #include <QSystemTrayIcon>
 #include <QTranslator>
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace tanvolet {
 
@@ -56,15 +60,21 @@ int failStart(const QString& text)
 
 // Makes the folder and writes the delivered bells and database into it when they are missing. Empty when
 // the folder holds a database afterwards; else what went wrong, in Turkish. created: whether a new
-// database was written.
-QString writeDeliveredData(const QString& folder, bool* created)
+// database was written. The database names the bells by their place under finalFolder (default: folder).
+QString writeDeliveredData(const QString& folder, bool* created, const QString& finalFolder = {})
 {
     if (!QDir().mkpath(folder))
         return QStringLiteral("Veri klasörü oluşturulamadı: %1").arg(folder);
     if (const QString problem = checkDataFolder(folder); !problem.isEmpty())
         return problem;
     const QString path = QDir(folder).filePath(QString::fromLatin1(kDatabaseFileName));
-    const QStringList bells = EmbeddedResources(folder).writeDefaultBells();
+    QStringList bells = EmbeddedResources(folder).writeDefaultBells();
+    if (!finalFolder.isEmpty()) {
+        for (QString& bell : bells) {
+            if (!bell.isEmpty())
+                bell = QDir(finalFolder).filePath(QDir(folder).relativeFilePath(bell));
+        }
+    }
     QString error;
     switch (createDeliveredDatabase(path, { bells.value(0), bells.value(1), bells.value(2) }, &error)) {
     case CreateResult::Created:
@@ -77,6 +87,43 @@ QString writeDeliveredData(const QString& folder, bool* created)
         break;
     }
     return error;
+}
+
+// The user's first start fills a private folder beside the default one and gives it its name with one
+// rename: a start killed midway leaves no folder without a database (which would stop every later start),
+// and of two first starts at once (the session's start and a menu click) the later one finds a whole folder.
+QString makeDefaultDataFolder(const QString& folder, bool* created)
+{
+    const QFileInfo target(folder);
+    const QString failed = QStringLiteral("Veri klasörü oluşturulamadı: %1").arg(folder);
+    // Named after the process that fills it; one whose process is gone was left by a killed start.
+    const QDir parent(target.absolutePath());
+    const QString prefix = QStringLiteral(".%1-yeni-").arg(target.fileName());
+    for (const QString& name : parent.entryList({ prefix + u'*' }, QDir::Dirs | QDir::Hidden)) {
+        bool isNumber = false;
+        const int pid = name.mid(prefix.size()).toInt(&isNumber);
+        if (isNumber && (pid == ::getpid() || (::kill(pid, 0) != 0 && errno == ESRCH)))
+            QDir(parent.filePath(name)).removeRecursively();
+    }
+    QDir building(parent.filePath(prefix + QString::number(::getpid())));
+    if (!QDir().mkpath(building.path()))
+        return failed;
+    if (const QString problem = writeDeliveredData(building.path(), created, folder); !problem.isEmpty()) {
+        building.removeRecursively();
+        return problem;
+    }
+    const QByteArray from = QFile::encodeName(building.path());
+    const QByteArray to = QFile::encodeName(folder);
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+        return {};
+    const int renameError = errno;
+    building.removeRecursively();
+    // Another start was quicker: its folder came whole. (Anything else there is judged by the folder check.)
+    if (renameError == EEXIST) {
+        *created = false;
+        return {};
+    }
+    return failed;
 }
 
 } // namespace
@@ -116,7 +163,7 @@ int runBellProgram(const CommandLine& line)
     bool firstStart = false;
     if (line.dataDir.isEmpty() && env.value(QStringLiteral("TANVOLET_HOME")).isEmpty()
         && !QFileInfo::exists(folder)) {
-        if (const QString problem = writeDeliveredData(folder, &firstStart); !problem.isEmpty())
+        if (const QString problem = makeDefaultDataFolder(folder, &firstStart); !problem.isEmpty())
             return failStart(problem);
     }
     if (const QString problem = checkDataFolder(folder); !problem.isEmpty())
@@ -196,7 +243,11 @@ int runBellProgram(const CommandLine& line)
                         .masterVolume = masterVolume.get(),
                         .settingsWatch = &settingsWatch },
         trayAvailable);
-    QObject::connect(&window, &frmListe::programEnding, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+    // exit, not quit: Qt's quit first asks every window to close, and a question still waiting for its answer
+    // refuses, so a logout during a question would leave the program running. The open question's loop ends
+    // with it and answers nothing.
+    QObject::connect(
+        &window, &frmListe::programEnding, qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
     QObject::connect(&instance, &SingleInstance::showRequested, &window, [&log, &window] {
         log.write(QStringLiteral("a second start asked for the window"));
         window.showFromOutside();

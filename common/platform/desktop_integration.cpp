@@ -102,9 +102,13 @@ QByteArray desktopEntry(const QString& executable, const QStringList& arguments)
     QStringList exec { execArgument(executable) };
     for (const QString& argument : arguments)
         exec << execArgument(argument);
+    // TryExec: once the program is gone (a removed package leaves the user's files behind) a session skips
+    // the entry instead of starting a missing program at every login.
     QString text = QStringLiteral("[Desktop Entry]\nType=Application\nName=%1\nComment=Okul zili programı\n"
-                                  "Exec=%2\nPath=%3\nIcon=tanvolet\nTerminal=false\nCategories=Utility;\n")
-                       .arg(kTitle, exec.join(u' '), entryValue(QFileInfo(executable).absolutePath()));
+                                  "Exec=%2\nTryExec=%3\nPath=%4\nIcon=tanvolet\nTerminal=false\n"
+                                  "Categories=Utility;\n")
+                       .arg(kTitle, exec.join(u' '), entryValue(executable),
+                           entryValue(QFileInfo(executable).absolutePath()));
     return text.toUtf8();
 }
 

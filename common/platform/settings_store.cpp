@@ -6,8 +6,10 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QStandardPaths>
+#include <QTemporaryFile>
+#include <cstdio>
+#include <unistd.h>
 #include <utility>
 
 namespace tanvolet {
@@ -62,14 +64,17 @@ bool sameName(const QString& a, const QString& b)
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
-// Reads the file as lines, remembering which section and key each one belongs to. A missing file is empty.
-QList<IniLine> readIni(const QString& path)
+// The file's bytes; a missing file is empty.
+QByteArray readBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The file's bytes as lines, remembering which section and key each one belongs to.
+QList<IniLine> parseIni(const QByteArray& all)
 {
     QList<IniLine> lines;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return lines;
-    QByteArray all = file.readAll();
     QList<QByteArray> rows = all.split('\n');
     if (!rows.isEmpty() && rows.last().isEmpty())
         rows.removeLast(); // the file's last line end
@@ -99,40 +104,42 @@ QList<IniLine> readIni(const QString& path)
     return lines;
 }
 
+QList<IniLine> readIni(const QString& path)
+{
+    return parseIni(readBytes(path));
+}
+
+enum class Replaced { Yes, FileChanged, Failed };
+
+// Replaces the file by bytes, unless it no longer holds was: another program wrote it while this one worked.
+// Compared after the slow sync, just before the rename: without a lock that the other program knows, the
+// window in which its write would be overwritten is as short as it can be.
+Replaced replaceUnlessChanged(const QString& path, const QByteArray& was, const QByteArray& bytes)
+{
+    QTemporaryFile file(path + QStringLiteral(".XXXXXX"));
+    if (!file.open())
+        return Replaced::Failed;
+    // The user's own settings (the servers' account among them): nobody else reads them.
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (file.write(bytes) != bytes.size() || !file.flush() || ::fsync(file.handle()) != 0)
+        return Replaced::Failed;
+    if (readBytes(path) != was)
+        return Replaced::FileChanged;
+    if (::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(path).constData()) != 0)
+        return Replaced::Failed;
+    file.setAutoRemove(false);
+    return Replaced::Yes;
+}
+
 QString valueOf(const IniLine& line)
 {
     const QString text = decodeLine(line.bytes);
     return text.mid(text.indexOf(u'=') + 1).trimmed();
 }
 
-} // namespace
-
-// The file is read on every call and written whole with an atomic rename, so a cooperating program that
-// polls it or writes it between our calls is always seen at once and never sees half a file. Section and
-// key names match without regard to case, as in the INI files of the platform the format comes from.
-QString IniSettingsStore::value(
-    const QString& application, const QString& section, const QString& key, const QString& defaultValue) const
+// The file's lines with key set to value in section (added at the section's end, or with a new section).
+QByteArray withValue(QList<IniLine> lines, const QString& section, const QString& key, const QString& value)
 {
-    const QString path = filePath(application);
-    if (path.isEmpty() || !isPlainName(section) || !isPlainName(key))
-        return defaultValue;
-    for (const IniLine& line : readIni(path)) {
-        if (sameName(line.section, section) && sameName(line.key, key))
-            return valueOf(line);
-    }
-    return defaultValue;
-}
-
-bool IniSettingsStore::setValue(
-    const QString& application, const QString& section, const QString& key, const QString& value)
-{
-    const QString path = filePath(application);
-    if (path.isEmpty() || !isPlainName(section) || !isPlainName(key) || value.contains(u'\n')
-        || value.contains(u'\r'))
-        return false;
-    if (!QDir().mkpath(m_folder))
-        return false;
-    QList<IniLine> lines = readIni(path);
     // New lines end as the file's first line does (CRLF files stay CRLF).
     const QByteArray lineEnd = !lines.isEmpty() && lines.first().bytes.endsWith('\r') ? "\r" : "";
     qsizetype lastOfSection = -1;
@@ -171,13 +178,74 @@ bool IniSettingsStore::setValue(
         else if (i + 1 < lines.size())
             bytes += lineEnd + '\n';
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    // The user's own settings (the servers' account among them): nobody else reads them.
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    file.write(bytes);
-    return file.commit();
+    return bytes;
+}
+
+// The value of key in section, as value() reads it; empty when there is none.
+QString valueIn(const QList<IniLine>& lines, const QString& section, const QString& key)
+{
+    for (const IniLine& line : lines) {
+        if (sameName(line.section, section) && sameName(line.key, key))
+            return valueOf(line);
+    }
+    return {};
+}
+
+} // namespace
+
+// The file is read on every call and written whole with an atomic rename, so a cooperating program that
+// polls it or writes it between our calls is always seen at once and never sees half a file. Section and
+// key names match without regard to case, as in the INI files of the platform the format comes from.
+QString IniSettingsStore::value(
+    const QString& application, const QString& section, const QString& key, const QString& defaultValue) const
+{
+    const QString path = filePath(application);
+    if (path.isEmpty() || !isPlainName(section) || !isPlainName(key))
+        return defaultValue;
+    for (const IniLine& line : readIni(path)) {
+        if (sameName(line.section, section) && sameName(line.key, key))
+            return valueOf(line);
+    }
+    return defaultValue;
+}
+
+bool IniSettingsStore::setValue(
+    const QString& application, const QString& section, const QString& key, const QString& value)
+{
+    return write(application, section, key, value, nullptr) == Write::Written;
+}
+
+SettingsStore::Write IniSettingsStore::setValueIf(const QString& application, const QString& section,
+    const QString& key, const QString& expected, const QString& value)
+{
+    return write(application, section, key, value, &expected);
+}
+
+SettingsStore::Write IniSettingsStore::write(const QString& application, const QString& section,
+    const QString& key, const QString& value, const QString* expected)
+{
+    const QString path = filePath(application);
+    if (path.isEmpty() || !isPlainName(section) || !isPlainName(key) || value.contains(u'\n')
+        || value.contains(u'\r'))
+        return Write::Failed;
+    if (!QDir().mkpath(m_folder))
+        return Write::Failed;
+    // A file the other program rewrote meanwhile is read again: its values, this key's included, are kept.
+    for (int attempt = 0; attempt < kWriteAttempts; ++attempt) {
+        const QByteArray was = readBytes(path);
+        const QList<IniLine> lines = parseIni(was);
+        if (expected && valueIn(lines, section, key) != *expected)
+            return Write::Changed;
+        switch (replaceUnlessChanged(path, was, withValue(lines, section, key, value))) {
+        case Replaced::Yes:
+            return Write::Written;
+        case Replaced::FileChanged:
+            continue;
+        case Replaced::Failed:
+            return Write::Failed;
+        }
+    }
+    return Write::Failed;
 }
 
 QByteArray IniSettingsStore::revision(const QString& application) const
@@ -207,6 +275,14 @@ bool MemorySettingsStore::setValue(
     ++m_revision;
     m_values.insert(application + u'\n' + section + u'\n' + key, value);
     return true;
+}
+
+SettingsStore::Write MemorySettingsStore::setValueIf(const QString& application, const QString& section,
+    const QString& key, const QString& expected, const QString& value)
+{
+    if (this->value(application, section, key) != expected)
+        return Write::Changed;
+    return setValue(application, section, key, value) ? Write::Written : Write::Failed;
 }
 
 } // namespace tanvolet

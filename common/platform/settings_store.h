@@ -19,6 +19,14 @@ public:
         = 0;
     // Changes whenever the application's values change (written by anyone); empty when there are none.
     virtual QByteArray revision(const QString& application) const = 0;
+
+    enum class Write { Written, Changed, Failed };
+    // Writes value only while key still holds expected: the other program may write the same key at the same
+    // moment, and its newer value must not be overwritten by an answer to the older one. Changed: the key
+    // holds something else now and nothing was written.
+    virtual Write setValueIf(const QString& application, const QString& section, const QString& key,
+        const QString& expected, const QString& value)
+        = 0;
 };
 
 // One INI file per application in a folder: <folder>/<application>.ini, one [section] per section and
@@ -36,10 +44,18 @@ public:
     bool setValue(const QString& application, const QString& section, const QString& key,
         const QString& value) override;
     QByteArray revision(const QString& application) const override;
+    Write setValueIf(const QString& application, const QString& section, const QString& key,
+        const QString& expected, const QString& value) override;
     // Empty when the application name cannot be a file name.
     QString filePath(const QString& application) const;
 
 private:
+    // Tries this often when the other program keeps rewriting the file while a value is written.
+    static constexpr int kWriteAttempts = 5;
+    // expected: null for a plain write.
+    Write write(const QString& application, const QString& section, const QString& key, const QString& value,
+        const QString* expected);
+
     QString m_folder;
 };
 
@@ -52,6 +68,8 @@ public:
         const QString& value) override;
 
     QByteArray revision(const QString& application) const override;
+    Write setValueIf(const QString& application, const QString& section, const QString& key,
+        const QString& expected, const QString& value) override;
     // Every write fails from now on (a settings file the program cannot write).
     void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
 

@@ -132,6 +132,71 @@ TEST(ExternalControl, AHoldFlagChangedElsewhereIsSetBackToTheValueAfterTheHandle
     }
 }
 
+namespace {
+
+// The other program writes its next value while the bell program acts on the one it read: the settings
+// change after the first read of "Amfi".
+class WrittenAgainWhileActedOn : public SettingsStore
+{
+public:
+    MemorySettingsStore store;
+    mutable QStringList nextValues;
+
+    QString value(const QString& application, const QString& section, const QString& key,
+        const QString& defaultValue = {}) const override
+    {
+        const QString read = store.value(application, section, key, defaultValue);
+        if (key == "Amfi" && !nextValues.isEmpty())
+            const_cast<MemorySettingsStore&>(store).setValue(
+                application, section, key, nextValues.takeFirst());
+        return read;
+    }
+    bool setValue(
+        const QString& application, const QString& section, const QString& key, const QString& value) override
+    {
+        return store.setValue(application, section, key, value);
+    }
+    QByteArray revision(const QString& application) const override { return store.revision(application); }
+    Write setValueIf(const QString& application, const QString& section, const QString& key,
+        const QString& expected, const QString& value) override
+    {
+        return store.setValueIf(application, section, key, expected, value);
+    }
+};
+
+} // namespace
+
+// "Amfi" written "1" and at once "2" (within a millisecond): the answer never goes over the newer value,
+// which is acted on as well, so the amplifier ends as the other program asked last.
+TEST(ExternalControl, AValueWrittenAgainWhileTheLastOneIsActedOnIsNotLost)
+{
+    const struct
+    {
+        QStringList written;
+        const char* answer;
+        bool on;
+        const char* commands;
+    } cases[] = { { { "1", "2" }, "4", false, "26" }, { { "2", "1" }, "3", true, "62" },
+        { { "1", "2", "1" }, "3", true, "262" } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.written.join(' ').toStdString());
+        Rig r;
+        WrittenAgainWhileActedOn settings;
+        ManualChangeWatch watch;
+        ExternalControl control(r.amp, settings, watch, r.clock, r.log, r.hold());
+        control.start();
+        settings.store.setValue("Tanvolet", "Velumo", "Amfi", c.written.first());
+        settings.nextValues = c.written.mid(1);
+        watch.notify();
+        watch.notify(); // the change events of the later writes
+        EXPECT_EQ(velumo(settings, "Amfi"), c.answer);
+        EXPECT_EQ(r.serial.received(), c.commands);
+        // The board's two answers arrive together and confirm nothing: the retry 10 s later does.
+        r.clock.advance(11000);
+        EXPECT_EQ(r.amp.isOn(), c.on);
+    }
+}
+
 TEST(ExternalControl, AValueWhoseAnswerCannotBeWrittenIsActedOnOnceUntilTheFileChanges)
 {
     Rig r;

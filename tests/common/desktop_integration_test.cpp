@@ -35,13 +35,17 @@ TEST(DesktopIntegration, TheAutostartEntryIsWrittenWithTheProgramsPathAndRemoved
         << text.toStdString();
     EXPECT_EQ(QFileInfo(entry).permissions() & (QFileDevice::ReadOther | QFileDevice::WriteOther), 0);
 
+    // A session skips the entry once the program is gone (the package removed): it names the program in
+    // TryExec as well.
+    EXPECT_TRUE(text.contains("\nTryExec=/opt/okul zili/tanvolet\n")) << text.toStdString();
     // A folder name with a line break stays inside its value: it never starts a key of its own.
     ASSERT_TRUE(
         desktop::setStartWithSession(true, "/opt/zil\nExec=sh/tanvolet", { "--data-dir", "/srv/a\nb" }));
     const QString broken = QString::fromUtf8(readFile(entry));
     EXPECT_EQ(broken.split('\n').filter(QRegularExpression("^Exec=")).size(), 1) << broken.toStdString();
-    EXPECT_TRUE(broken.contains(
-        "\nExec=\"/opt/zil\\nExec=sh/tanvolet\" --data-dir \"/srv/a\\nb\"\nPath=/opt/zil\\nExec=sh\n"))
+    EXPECT_TRUE(
+        broken.contains("\nExec=\"/opt/zil\\nExec=sh/tanvolet\" --data-dir "
+                        "\"/srv/a\\nb\"\nTryExec=/opt/zil\\nExec=sh/tanvolet\nPath=/opt/zil\\nExec=sh\n"))
         << broken.toStdString();
 
     ASSERT_TRUE(desktop::setStartWithSession(true, "/opt/tanvolet"));
@@ -66,7 +70,8 @@ TEST(DesktopIntegration, TheLauncherGoesOnTheUsersDesktopFolderOnceAndIsRemoved)
     ASSERT_TRUE(desktop::ensureShortcut("/opt/tanvolet/tanvolet"));
     EXPECT_TRUE(desktop::shortcutExists());
     EXPECT_TRUE(QFileInfo(launcher).isExecutable());
-    EXPECT_TRUE(readFile(launcher).contains("\nExec=/opt/tanvolet/tanvolet\nPath=/opt/tanvolet\n"));
+    EXPECT_TRUE(readFile(launcher).contains(
+        "\nExec=/opt/tanvolet/tanvolet\nTryExec=/opt/tanvolet/tanvolet\nPath=/opt/tanvolet\n"));
     // An existing launcher is left as the user keeps it.
     writeFile(launcher, "[Desktop Entry]\nName=Zil\n");
     ASSERT_TRUE(desktop::ensureShortcut("/opt/tanvolet/tanvolet"));

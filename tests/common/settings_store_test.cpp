@@ -1,6 +1,7 @@
 #include "common/platform/settings_store.h"
 #include "tests/support/printers.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -108,4 +109,21 @@ TEST(IniSettingsStore, MatchesNamesWithoutCaseAndKeepsBytesItDoesNotOwn)
     ASSERT_TRUE(store.setValue("Diger", "Son", "z", "4"));
     ASSERT_TRUE(other.open(QIODevice::ReadOnly));
     EXPECT_EQ(other.readAll(), "[A]\r\nx=3\r\n[Son]\r\ny=2\r\nz=4\r\n");
+}
+
+// An answer goes only over the value it answers: the other program may have written the key again.
+TEST(IniSettingsStore, AnAnswerIsWrittenOnlyOverTheValueItAnswers)
+{
+    QTemporaryDir dir;
+    IniSettingsStore store(dir.path());
+    ASSERT_TRUE(store.setValue("Tanvolet", "Velumo", "Amfi", "2"));
+    const QByteArray before = store.revision("Tanvolet");
+    EXPECT_EQ(store.setValueIf("Tanvolet", "Velumo", "Amfi", "1", "3"), SettingsStore::Write::Changed);
+    EXPECT_EQ(store.revision("Tanvolet"), before);
+    EXPECT_EQ(store.setValueIf("Tanvolet", "Velumo", "Amfi", "2", "4"), SettingsStore::Write::Written);
+    EXPECT_EQ(store.value("Tanvolet", "Velumo", "Amfi"), "4");
+    // A key that is not there holds the empty value.
+    EXPECT_EQ(store.setValueIf("Tanvolet", "Velumo", "CalaniKesme", "", "2"), SettingsStore::Write::Written);
+    EXPECT_EQ(store.value("Tanvolet", "Velumo", "CalaniKesme"), "2");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList { "Tanvolet.ini" });
 }

@@ -590,6 +590,65 @@ TEST(Program, TheUsersFirstStartWritesTheDeliveredDatabaseIntoTheDefaultFolderOn
     EXPECT_FALSE(QFileInfo::exists(database));
 }
 
+// The session's start and a click on the menu entry at the same moment, both the user's first start: one
+// program runs on a whole folder and the other ends silently; never a lost database.
+TEST(Program, TwoFirstStartsAtTheSameMomentBringUpOneProgramOnAWholeFolder)
+{
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        QTemporaryDir home;
+        RunningProgram first;
+        RunningProgram second;
+        first.process.setProcessEnvironment(programEnvironment(home.path()));
+        second.process.setProcessEnvironment(programEnvironment(home.path()));
+        for (RunningProgram* program : { &first, &second }) {
+            program->process.setReadChannel(QProcess::StandardError);
+            program->process.start(TANVOLET_BINARY, {});
+        }
+        const bool firstRuns = first.waitFor("started:", 15000);
+        const bool secondRuns = second.waitFor("started:", 15000);
+        EXPECT_NE(firstRuns, secondRuns) << first.log.toStdString() << second.log.toStdString();
+        RunningProgram& ended = firstRuns ? second : first;
+        EXPECT_TRUE(ended.process.state() == QProcess::NotRunning || ended.process.waitForFinished(10000));
+        EXPECT_EQ(ended.process.exitCode(), 0) << ended.log.toStdString();
+        EXPECT_FALSE(ended.log.contains("start stopped")) << ended.log.toStdString();
+        EXPECT_TRUE(QFileInfo(home.filePath("share/tanvolet/M7D7MUZIK.db")).size() > 0);
+    }
+}
+
+// A first start killed while it writes the delivered data (a power cut, the session ended at once): the next
+// start is a first start again, not a start stopped by a lost database. The kill falls on the first and on
+// the second renaming of a file or folder that the start does.
+TEST(Program, AFirstStartKilledMidwayLeavesNoFolderThatStopsTheNextStart)
+{
+    for (const char* when : { "1", "2" }) {
+        SCOPED_TRACE(when);
+        QTemporaryDir home;
+        QProcess killed;
+        killed.setProcessEnvironment(programEnvironment(home.path()));
+        killed.start("strace",
+            { "-f", "-qq", "-o", "/dev/null", "-e", "trace=rename,renameat,renameat2", "-e",
+                QString("inject=rename,renameat,renameat2:signal=KILL:when=%1").arg(when), TANVOLET_BINARY });
+        ASSERT_TRUE(killed.waitForFinished(30000));
+        // strace ends itself with the signal that killed the program.
+        ASSERT_EQ(killed.exitStatus(), QProcess::CrashExit) << "the first start was not killed";
+
+        RunningProgram next;
+        EXPECT_TRUE(next.start({}, home.path())) << next.log.toStdString();
+        EXPECT_TRUE(next.log.contains("started: data folder " + home.filePath("share/tanvolet")))
+            << next.log.toStdString();
+        const QStringList bells = queryRows(home.filePath("share/tanvolet/M7D7MUZIK.db"),
+            "SELECT DERSBASLADIPATH, OGRTBASLADIPATH, DERSBITTIPATH FROM TABLEAYARLAR");
+        ASSERT_EQ(bells.size(), 1);
+        for (const QString& bell : bells.first().split(u'|'))
+            EXPECT_TRUE(QFileInfo(bell).isFile()) << bell.toStdString();
+        // Nothing half-made is left beside the folder.
+        EXPECT_EQ(
+            QDir(home.filePath("share")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            QStringList { "tanvolet" });
+    }
+}
+
 TEST(Program, ALeftoverLockNeverSilencesAStartAndTwoProgramsNeverShareAFolder)
 {
     QTemporaryDir home;
@@ -724,9 +783,12 @@ TEST(Program, ATerminationSignalSwitchesTheAmplifierOffBeforeTheProgramEnds)
     {
         const char* what;
         bool boardAnswersOff;
+        int signalCount;
         const char* endLine;
-    } cases[] = { { "the board confirms", true, "program closing" },
-        { "the board never confirms", false, "the amplifier did not confirm off in time" } };
+    } cases[] = { { "the board confirms", true, 1, "program closing" },
+        { "the board never confirms", false, 1, "the amplifier did not confirm off in time" },
+        { "the board never confirms and a second signal follows at once", false, 2,
+            "without the amplifier's confirmation: asked again" } };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         QTemporaryDir home;
@@ -760,8 +822,19 @@ TEST(Program, ATerminationSignalSwitchesTheAmplifierOffBeforeTheProgramEnds)
         if (!c.boardAnswersOff)
             board.silent = true;
 
+        QElapsedTimer ending;
+        ending.start();
         program.process.terminate(); // SIGTERM
+        if (c.signalCount > 1) {
+            // Once the first one was taken (two signals sent at the same instant are one for the kernel).
+            EXPECT_TRUE(program.waitFor("program ending: SIGTERM received", 5000));
+            program.process.terminate();
+        }
         EXPECT_TRUE(QTest::qWaitFor([&] { return program.process.state() == QProcess::NotRunning; }, 20000));
+        // A second signal does not wait for the board's 5 seconds.
+        if (c.signalCount > 1) {
+            EXPECT_LT(ending.elapsed(), 4000);
+        }
         program.log += QString::fromUtf8(program.process.readAllStandardError());
         EXPECT_EQ(program.process.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(program.process.exitCode(), 0);
@@ -770,5 +843,33 @@ TEST(Program, ATerminationSignalSwitchesTheAmplifierOffBeforeTheProgramEnds)
         EXPECT_TRUE(program.log.contains(c.endLine)) << program.log.toStdString();
         EXPECT_TRUE(program.log.contains("sleep lock released")) << program.log.toStdString();
         EXPECT_TRUE(QTest::qWaitFor([&] { return bus.inhibitors().isEmpty(); }));
+    }
+}
+
+// A logout while a question waits for its answer: the question never holds the program up, and its
+// unanswered question is no "Evet".
+TEST(Program, ATerminationSignalEndsTheProgramWhileAQuestionWaitsForItsAnswer)
+{
+    for (const char* signalName : { "TERM", "HUP" }) {
+        SCOPED_TRACE(signalName);
+        QTemporaryDir home;
+        const QString data = home.filePath("data");
+        ASSERT_EQ(runToEnd({ "--data-dir", data, "--create-database" }, home.path()).exitCode, 0);
+        ASSERT_TRUE(execSql(data + "/M7D7MUZIK.db",
+            "INSERT INTO TABLEDUZEN VALUES ('Sınav Haftası', '01.01.2000', '01.01.2000', '')"));
+        const ProgramRun driven = driveWindow(data,
+            QString(R"([["show"], ["press", "Özel Günler"], ["text", "Düzen Adı", "Sınav Haftası"],
+                ["press", "Düzeni Sil"], ["wait", "Hayır", 10], ["signal", "%1"], ["ends", 10, 0]])")
+                .arg(signalName),
+            home.path());
+        const QString log = logOf(data);
+        EXPECT_EQ(driven.exitCode, 0) << driven.err.toStdString() << log.toStdString();
+        EXPECT_TRUE(log.contains(QString("program ending: SIG%1 received").arg(signalName)))
+            << log.toStdString();
+        EXPECT_TRUE(log.contains("program closing")) << log.toStdString();
+        EXPECT_EQ(queryRows(data + "/M7D7MUZIK.db", "SELECT DUZEN FROM TABLEDUZEN WHERE DUZEN = ?",
+                      { "Sınav Haftası" })
+                      .size(),
+            1);
     }
 }

@@ -20,6 +20,7 @@ steps and ends the program. Steps (lists):
   ["ends", SECONDS]           wait until the program has ended by itself
   ["ends", SECONDS, CODE]     the same, and its exit code must be CODE (a negative one: killed by that signal)
   ["sleep", SECONDS]          let the program work for a while
+  ["signal", NAME]            send the program the signal NAME (TERM, INT, HUP), as a logout would
 The program's name in the accessibility tree is "tanvolet" unless DRIVE_APP says otherwise.
 The screen is 1024x768 unless DRIVE_SCREEN says otherwise (for example 1920x1080).
 Exit code 0 when every step was carried out; else 1 and the reason on stderr.
@@ -213,6 +214,8 @@ def run(steps, app, program):
             subprocess.run(["import", "-window", "root", step[1]], check=True)
         elif kind == "sleep":
             time.sleep(float(step[1]))
+        elif kind == "signal":
+            program.send_signal(getattr(signal, "SIG" + step[1]))
         elif kind == "ends":
             try:
                 program.wait(float(step[1]))

@@ -409,3 +409,47 @@ TEST(UpdateRun, StampsOfTheBackupAndOfTheDatabaseCopy)
     EXPECT_EQ(UpdateRun::backupStamp(moment), "25122023_143007");
     EXPECT_EQ(UpdateRun::sendStamp(moment), "_2312251430");
 }
+
+// The files of the system's package belong to the package manager: even the superuser's updater (who may
+// write into /usr/bin) leaves them alone, makes no backup or lock there and asks no server. A package that
+// lists another folder's program is no reason to refuse.
+TEST(UpdateRun, AFolderThatTheSystemsPackageInstalledIsLeftAsItIs)
+{
+    const struct
+    {
+        const char* what;
+        bool listed;
+    } cases[]
+        = { { "the package's own folder", true }, { "a per-user installation beside the package", false } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        UpdateWorld world;
+        ASSERT_TRUE(world.publish("9.1.0.5", { "tanvolet=" + QString::fromUtf8(fakeProgram("9.1.0.5")) }));
+        world.announce("9.1.0.5");
+        QTemporaryDir dpkg;
+        const QString program = c.listed ? world.programFile() : QString("/usr/bin/tanvolet");
+        ASSERT_TRUE(writeFile(dpkg.filePath("tanvolet.list"),
+            ("/.\n/usr\n/usr/bin\n" + program + "\n/usr/bin/yenilemat\n/usr/share/doc/tanvolet\n").toUtf8()));
+        UpdateSetup setup = world.setup();
+        setup.packageFileList = dpkg.filePath("tanvolet.list");
+        Updating r(setup);
+        ASSERT_TRUE(r.run->load());
+        r.view.onMessage = [] {};
+        r.run->cmdGuncelle_Click();
+        if (c.listed) {
+            ASSERT_TRUE(r.settle());
+            ASSERT_EQ(r.view.messages.size(), 1u);
+            EXPECT_TRUE(r.view.messages[0].text.startsWith(
+                "Programın klasörüne yazılamıyor: " + world.program.path()))
+                << r.view.messages[0].text.toStdString();
+            EXPECT_EQ(
+                QDir(world.program.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                QStringList { "tanvolet" });
+            EXPECT_EQ(fileVersion(world.programFile()), "9.1.0.2");
+            EXPECT_TRUE(uploadedCopy(world, "ataturk-lisesi").isEmpty());
+        } else {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return r.ended; }, 30000));
+            EXPECT_EQ(fileVersion(world.programFile()), "9.1.0.5");
+        }
+    }
+}
