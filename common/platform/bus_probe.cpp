@@ -1,5 +1,7 @@
 #include "common/platform/bus_probe.h"
 
+#include <QDBusConnection>
+#include <QDir>
 #include <QFile>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -66,6 +68,42 @@ private:
 };
 
 } // namespace
+
+QString systemBusAddress()
+{
+    const QString fromEnvironment = qEnvironmentVariable("DBUS_SYSTEM_BUS_ADDRESS");
+    return fromEnvironment.isEmpty() ? QStringLiteral("unix:path=/var/run/dbus/system_bus_socket")
+                                     : fromEnvironment;
+}
+
+QString sessionBusAddress()
+{
+    const QString fromEnvironment = qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS");
+    if (!fromEnvironment.isEmpty())
+        return fromEnvironment;
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    return runtime.isEmpty() ? QString() : QStringLiteral("unix:path=") + QDir(runtime).filePath("bus");
+}
+
+void connectWhenAnswering(const QString& address, const QString& name, int timeoutMs, QObject* context,
+    std::function<void(bool)> then)
+{
+    if (QDBusConnection(name).isConnected()) {
+        then(true);
+        return;
+    }
+    QDBusConnection::disconnectFromBus(name);
+    probeBus(address, timeoutMs, context, [address, name, then = std::move(then)](bool answers) {
+        if (!answers) {
+            then(false);
+            return;
+        }
+        const bool connected = QDBusConnection::connectToBus(address, name).isConnected();
+        if (!connected)
+            QDBusConnection::disconnectFromBus(name);
+        then(connected);
+    });
+}
 
 void probeBus(const QString& address, int timeoutMs, QObject* context, std::function<void(bool)> done)
 {

@@ -13,4 +13,15 @@ namespace tanvolet {
 // done is called once, from the event loop, unless context is gone first.
 void probeBus(const QString& address, int timeoutMs, QObject* context, std::function<void(bool)> done);
 
+// The connection called name, made to address once the bus answered the probe (at once when it is connected
+// already; a connection that was lost is made afresh). then(true) when connected, then(false) when the bus
+// does not answer or refuses; called from the event loop unless the connection already stood.
+void connectWhenAnswering(const QString& address, const QString& name, int timeoutMs, QObject* context,
+    std::function<void(bool)> then);
+
+// The buses as Qt finds them: DBUS_SYSTEM_BUS_ADDRESS, else the well-known socket; DBUS_SESSION_BUS_ADDRESS,
+// else the user's runtime folder's "bus" (empty without one).
+QString systemBusAddress();
+QString sessionBusAddress();
+
 } // namespace tanvolet

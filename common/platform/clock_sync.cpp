@@ -1,7 +1,5 @@
 #include "common/platform/clock_sync.h"
 
-#include "common/platform/bus_probe.h"
-
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
@@ -33,13 +31,6 @@ ClockSyncState stateOfKernelClock(const KernelClockStatus& kernel)
     return ClockSyncState::Synchronised;
 }
 
-QString TimedatedClockSync::systemBusAddress()
-{
-    const QString fromEnvironment = qEnvironmentVariable("DBUS_SYSTEM_BUS_ADDRESS");
-    return fromEnvironment.isEmpty() ? QStringLiteral("unix:path=/var/run/dbus/system_bus_socket")
-                                     : fromEnvironment;
-}
-
 TimedatedClockSync::TimedatedClockSync(
     QString busAddress, std::function<KernelClockStatus()> kernel, int timeoutMs)
     : m_address(std::move(busAddress))
@@ -60,20 +51,15 @@ ClockSyncState TimedatedClockSync::fromKernel() const
 
 void TimedatedClockSync::read(Answer answer)
 {
-    if (QDBusConnection(m_connectionName).isConnected()) {
-        ask(std::move(answer));
-        return;
-    }
     // A bus that went away (a restart of the bus daemon) is connected afresh on the next read, once it
     // answers at all: connecting to a hung one would stop the caller's thread.
-    QDBusConnection::disconnectFromBus(m_connectionName);
-    probeBus(m_address, m_timeoutMs, this, [this, answer = std::move(answer)](bool answers) {
-        if (!answers || !QDBusConnection::connectToBus(m_address, m_connectionName).isConnected()) {
-            answer(fromKernel());
-            return;
-        }
-        ask(answer);
-    });
+    connectWhenAnswering(
+        m_address, m_connectionName, m_timeoutMs, this, [this, answer = std::move(answer)](bool connected) {
+            if (connected)
+                ask(answer);
+            else
+                answer(fromKernel());
+        });
 }
 
 void TimedatedClockSync::ask(Answer answer)

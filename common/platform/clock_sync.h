@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/platform/bus_probe.h"
+
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -34,9 +36,6 @@ class TimedatedClockSync final : public QObject, public ClockSyncSource
 {
     Q_OBJECT
 public:
-    // The system bus as Qt finds it: DBUS_SYSTEM_BUS_ADDRESS, else the well-known socket.
-    static QString systemBusAddress();
-
     explicit TimedatedClockSync(QString busAddress = systemBusAddress(),
         std::function<KernelClockStatus()> kernel = readKernelClock, int timeoutMs = 5000);
     ~TimedatedClockSync() override;

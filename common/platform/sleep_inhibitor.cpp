@@ -1,6 +1,5 @@
 #include "common/platform/sleep_inhibitor.h"
 
-#include "common/platform/bus_probe.h"
 #include "common/platform/event_log.h"
 
 #include <QDBusConnection>
@@ -8,7 +7,6 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QDBusUnixFileDescriptor>
-#include <QDir>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -23,22 +21,6 @@ const QString kScreenSaverPaths[]
     = { QStringLiteral("/org/freedesktop/ScreenSaver"), QStringLiteral("/ScreenSaver") };
 
 } // namespace
-
-QString SleepInhibitor::systemBusAddress()
-{
-    const QString fromEnvironment = qEnvironmentVariable("DBUS_SYSTEM_BUS_ADDRESS");
-    return fromEnvironment.isEmpty() ? QStringLiteral("unix:path=/var/run/dbus/system_bus_socket")
-                                     : fromEnvironment;
-}
-
-QString SleepInhibitor::sessionBusAddress()
-{
-    const QString fromEnvironment = qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS");
-    if (!fromEnvironment.isEmpty())
-        return fromEnvironment;
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    return runtime.isEmpty() ? QString() : QStringLiteral("unix:path=") + QDir(runtime).filePath("bus");
-}
 
 SleepInhibitor::SleepInhibitor(EventLog& log, QString systemBus, QString sessionBus, int timeoutMs)
     : m_log(log)
@@ -81,21 +63,10 @@ void SleepInhibitor::release()
 void SleepInhibitor::connectThen(
     const QString& address, const QString& name, std::function<void(const QDBusConnection&)> then)
 {
-    if (QDBusConnection bus(name); bus.isConnected()) {
-        then(bus);
-        return;
-    }
-    QDBusConnection::disconnectFromBus(name);
-    probeBus(address, m_timeoutMs, this,
-        [this, address, name, then = std::move(then), generation = m_generation](bool answers) {
-            if (generation != m_generation)
-                return; // released meanwhile
-            if (!answers) {
-                QDBusConnection::disconnectFromBus(name);
+    connectWhenAnswering(address, name, m_timeoutMs, this,
+        [this, name, then = std::move(then), generation = m_generation](bool) {
+            if (generation == m_generation) // else released meanwhile
                 then(QDBusConnection(name));
-                return;
-            }
-            then(QDBusConnection::connectToBus(address, name));
         });
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/platform/bus_probe.h"
+
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -20,11 +22,6 @@ class SleepInhibitor final : public QObject
 {
     Q_OBJECT
 public:
-    // The buses as Qt finds them: DBUS_SYSTEM_BUS_ADDRESS, else the well-known socket;
-    // DBUS_SESSION_BUS_ADDRESS, else the user's runtime folder's "bus".
-    static QString systemBusAddress();
-    static QString sessionBusAddress();
-
     explicit SleepInhibitor(EventLog& log, QString systemBus = systemBusAddress(),
         QString sessionBus = sessionBusAddress(), int timeoutMs = 5000);
     // Releases what is held.
