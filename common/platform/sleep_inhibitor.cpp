@@ -83,7 +83,6 @@ void SleepInhibitor::askSleepLock(const QDBusConnection& bus)
         const QString why = bus.lastError().message();
         m_log.write(why.isEmpty() ? QStringLiteral("sleep lock not taken: no system bus (it does not answer)")
                                   : QStringLiteral("sleep lock not taken: no system bus (%1)").arg(why));
-        Q_EMIT answered();
         return;
     }
     QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.login1"),
@@ -105,7 +104,6 @@ void SleepInhibitor::askSleepLock(const QDBusConnection& bus)
                 m_log.write(QStringLiteral("sleep lock taken: the computer does not sleep or idle while the "
                                            "program runs"));
             }
-            Q_EMIT answered();
         });
 }
 
@@ -116,7 +114,6 @@ void SleepInhibitor::takeScreenSaver()
     connectThen(m_sessionBus, m_sessionName, [this](const QDBusConnection& bus) {
         if (!bus.isConnected()) {
             m_log.write(QStringLiteral("screen saver not asked: no session bus"));
-            Q_EMIT answered();
             return;
         }
         askScreenSaver(0);
@@ -128,7 +125,6 @@ void SleepInhibitor::askScreenSaver(int pathIndex)
 {
     if (pathIndex >= int(std::size(kScreenSaverPaths))) {
         m_log.write(QStringLiteral("screen saver not asked: none answers on the session bus"));
-        Q_EMIT answered();
         return;
     }
     const QString path = kScreenSaverPaths[pathIndex];
@@ -153,7 +149,6 @@ void SleepInhibitor::askScreenSaver(int pathIndex)
             m_cookie = reply.value();
             m_screenSaverPath = path;
             m_log.write(QStringLiteral("screen saver asked to stay off"));
-            Q_EMIT answered();
         });
 }
 

@@ -35,10 +35,6 @@ public:
     bool holdsSleepLock() const { return m_lockFd >= 0; }
     bool holdsScreenSaver() const { return m_cookie.has_value(); }
 
-Q_SIGNALS:
-    // An answer came (taken or refused).
-    void answered();
-
 private:
     void connectThen(
         const QString& address, const QString& name, std::function<void(const QDBusConnection&)> then);

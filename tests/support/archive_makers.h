@@ -5,14 +5,20 @@
 
 namespace tanvolet::test {
 
+// Runs one of the tests' archive generators: python3 SCRIPT PATH ENTRIES...; true when it wrote the archive.
+inline bool runArchiveMaker(const char* script, const QString& path, const QStringList& entries)
+{
+    QProcess python;
+    python.start("/usr/bin/python3", QStringList { QString::fromUtf8(script), path } + entries);
+    return python.waitForFinished(30000) && python.exitCode() == 0;
+}
+
 // A stored RAR archive written by the tests' own generator (tests/support/make_rar.py; entries "name=text",
 // links "name@target"). Needs MAKE_RAR defined by the test target.
 #ifdef MAKE_RAR
 inline bool makeRar(const QString& path, const QStringList& entries)
 {
-    QProcess python;
-    python.start("/usr/bin/python3", QStringList { MAKE_RAR, path } + entries);
-    return python.waitForFinished(30000) && python.exitCode() == 0;
+    return runArchiveMaker(MAKE_RAR, path, entries);
 }
 #endif
 
@@ -21,9 +27,7 @@ inline bool makeRar(const QString& path, const QStringList& entries)
 #ifdef MAKE_ARJ
 inline bool makeArj(const QString& path, const QStringList& entries)
 {
-    QProcess python;
-    python.start("/usr/bin/python3", QStringList { MAKE_ARJ, path } + entries);
-    return python.waitForFinished(30000) && python.exitCode() == 0;
+    return runArchiveMaker(MAKE_ARJ, path, entries);
 }
 #endif
 
