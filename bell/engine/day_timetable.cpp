@@ -1,5 +1,6 @@
 #include "bell/engine/day_timetable.h"
 
+#include "bell/engine/special_bells.h"
 #include "bell/store/database.h"
 #include "bell/store/schema.h"
 
@@ -28,11 +29,8 @@ bool isValidTimeText(const QString& text)
 
 bool isActiveSpecialBell(const QString& tag)
 {
-    if (tag.isEmpty() || tag.count(u'|') != kSpecialBellFields - 1)
-        return false;
-    bool isNumber = false;
-    const int first = tag.section(u'|', 0, 0).trimmed().toInt(&isNumber);
-    return isNumber && first != 0;
+    const std::optional<SpecialBellTag> read = SpecialBellTag::parse(tag);
+    return read && read->enabled;
 }
 
 QString GunAdi(int weekday)
@@ -110,7 +108,7 @@ bool readSpecialBells(
         slot.BaslaTag = query.value(2).toString();
         slot.BitirTag = query.value(3).toString();
         for (const QString& tag : { slot.OgrnTag, slot.BaslaTag, slot.BitirTag }) {
-            if (!tag.isEmpty() && tag.count(u'|') != kSpecialBellFields - 1)
+            if (!tag.isEmpty() && !SpecialBellTag::parse(tag))
                 day.brokenTags.append(QStringLiteral("%1 %2 '%3'").arg(code).arg(n).arg(tag));
         }
     }

@@ -56,8 +56,8 @@ struct DayTimetable
     QString lblGun; // name of the weekday shown; empty until a day button or show-today set it
     // Cells of the last load whose text was neither "HH:MM" nor "__:__" ("OGRN3 '8:30'"): taken as unset.
     QStringList invalidTimes;
-    // Special-bell tags of the last load that are not eight fields ("PZT 3 '1|a.wav'"): shown and rung as
-    // none.
+    // Special-bell tags of the last load that do not read (not eight fields, a number field that is none:
+    // "PZT 3 '1|a.wav'"): shown and rung as none.
     QStringList brokenTags;
 
     // Sets the four flags of every slot from a 96-character flag text (missing characters are '0').
@@ -69,8 +69,9 @@ bool isValidTimeText(const QString& text);
 
 inline constexpr int kSpecialBellFields = 8;
 
-// Whether a special-bell tag marks an active special bell: eight fields and its first field not "0". A tag
-// whose first field is not a number, or that is not eight fields, is not active.
+// Whether a special-bell tag marks an active special bell: it reads as a tag (eight fields, numbers where
+// numbers belong) and its first field is not 0. The grid, the special-bell window and the work list read a
+// tag alike: what is shown green is what rings.
 bool isActiveSpecialBell(const QString& tag);
 
 // "Pazartesi" ... "Pazar" for weekday 1 (Monday) ... 7; any other value gives "Pazar".

@@ -1,5 +1,7 @@
 #include "bell/engine/work_list.h"
 
+#include "bell/engine/special_bells.h"
+
 #include <QRegularExpression>
 
 namespace tanvolet {
@@ -83,11 +85,12 @@ private:
             if (tag.isEmpty()) {
                 commonBell();
             } else {
-                const QStringList fields = tag.split(u'|');
-                // A tag that is not eight fields is no special bell: the common bell rings.
-                if (fields.value(0) == QLatin1String("0") || fields.size() != kSpecialBellFields) {
+                const std::optional<SpecialBellTag> special = SpecialBellTag::parse(tag);
+                // A tag that does not read (not eight fields, a number that is none) is no special bell: the
+                // common bell rings rather than a special one at a level or length nobody chose.
+                if (!special || !special->enabled) {
                     commonBell();
-                } else if (!fields.value(1).isEmpty() && m_in.fileExists(fields.value(1))) {
+                } else if (!special->file.isEmpty() && m_in.fileExists(special->file)) {
                     item.Is2 = u'*' + name;
                     item.tag = tag;
                 } else {

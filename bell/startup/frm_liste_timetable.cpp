@@ -153,9 +153,11 @@ void frmListe::saveTimetable(bool toGroup)
     }
     const QString profile = m_state.workingProfile();
     const ProfileCondition rows = workingRows();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
     const bool saved = toGroup ? copyDayToGroup(m_services.db, rows, m_shownDay, day)
                                : saveDay(m_services.db, rows, m_shownDay, day);
     if (!saved) {
+        QApplication::restoreOverrideCursor();
         m_services.log.write(
             QStringLiteral("timetable of '%1' not saved: %2").arg(profile, m_services.db.lastError()));
         m_services.messages.Mesaj(QStringLiteral("Ders saatleri kaydedilemedi."), 16, QStringLiteral("Hata"));
@@ -167,6 +169,7 @@ void frmListe::saveTimetable(bool toGroup)
     const bool todayAffected
         = toGroup ? dayGroup(m_shownDay).contains(todayIndex()) : m_shownDay == todayIndex();
     BugunuYenile(todayAffected);
+    QApplication::restoreOverrideCursor();
     m_services.messages.Mesaj(QStringLiteral("Ayarlar Kaydedildi."), 64, QStringLiteral("Kayıt Tamamlandı"));
 }
 

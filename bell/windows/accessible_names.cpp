@@ -42,11 +42,10 @@ void nameControlsForScreenReaders(QWidget* root)
     for (QWidget* widget : root->findChildren<QWidget*>()) {
         if (!isControl(widget) || !widget->accessibleName().isEmpty())
             continue;
-        QString name;
-        if (const auto* button = qobject_cast<const QAbstractButton*>(widget))
-            name = plain(button->text());
-        if (name.isEmpty())
-            name = buddyText.value(widget);
+        const auto* button = qobject_cast<const QAbstractButton*>(widget);
+        if (button && !plain(button->text()).isEmpty())
+            continue;
+        QString name = buddyText.value(widget);
         if (name.isEmpty())
             name = plain(widget->toolTip());
         if (!name.isEmpty())
@@ -62,7 +61,10 @@ QStringList controlsWithoutAccessibleName(QWidget* root)
         // by Qt or are not controls of ours.
         if (widget->objectName().isEmpty() || widget->objectName().startsWith(QLatin1String("qt_")))
             continue;
-        if (isControl(widget) && widget->accessibleName().isEmpty())
+        const auto* button = qobject_cast<const QAbstractButton*>(widget);
+        const bool named
+            = !widget->accessibleName().isEmpty() || (button && !plain(button->text()).isEmpty());
+        if (isControl(widget) && !named)
             missing.append(widget->objectName());
     }
     return missing;

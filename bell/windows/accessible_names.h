@@ -7,8 +7,9 @@ class QWidget;
 namespace tanvolet {
 
 // Gives every control under root that a person can change or press an accessible name (what a screen reader
-// says, and what a test that drives the real program finds it by), where its form gave none: a button's
-// caption, else its tool tip; a field's buddy label (the label that stands for it). Controls named in their
+// says, and what a test that drives the real program finds it by), where its form gave none: a field's buddy
+// label (the label that stands for it), else its tool tip. A button with a caption is left to Qt, which names
+// it by the caption it shows at the time: a caption changed later is what is heard. Controls named in their
 // form keep that name.
 void nameControlsForScreenReaders(QWidget* root);
 

@@ -1,5 +1,10 @@
+#include "bell/amplifier/amplifier_controller.h"
 #include "bell/audio/player_control.h"
+#include "bell/editing/hakkinda_page.h"
+#include "bell/editing/sound_file_picker.h"
+#include "bell/engine/bell_engine.h"
 #include "bell/engine/live_levels.h"
+#include "bell/store/institution.h"
 #include "bell/store/profile_operations.h"
 #include "bell/windows/appearance.h"
 #include "tests/support/printers.h"
@@ -8,9 +13,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
+#include <QStandardPaths>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
@@ -26,7 +33,7 @@ const QString kSettingsColumns
       " BITTIZILSURESI, OGRNZILSURESIANONS, OGRTZILSURESIANONS, BITTIZILSURESIANONS,"
       " OGRNSEVIYEANONS, OGRTSEVIYEANONS, DERSBITTISEVIYEANONS, DERSBASLADIPATHANONS,"
       " OGRTBASLADIPATHANONS, DERSBITTIPATHANONS, DERSBASLADIANONS, OGRTBASLADIANONS,"
-      " DERSBITTIANONS";
+      " DERSBITTIANONS, ARASONCALAN, DERSSONCALAN, SIMDISEVIYE, SIMDIGSEVIYE";
 const QString kConstantColumns = "OTOANFI, COMPORT, AMFIBEKLEME, CIN, OTOMATIK, HAFTAICI, HAFTASONU, "
                                  "ZEMINRENGI, DUGMERENGI, GRUPZEMINRENGI";
 
@@ -120,6 +127,11 @@ TEST(AyarlarKaydet, WritesTheWorkingProfilesRowAndNothingElse)
     f.child<QSlider>("SesOgrt")->setValue(10);
     f.child<QSlider>("SesDersBittiAnons")->setValue(0);
     f.child<QSlider>("SesAra")->setValue(2);
+    f.child<QSlider>("SesIstiklal")->setValue(3);
+    f.child<QSlider>("SesGSimdi")->setValue(6);
+    // Where today's music lists have got to is saved with the settings.
+    f.window->schedule().AraSonCalan = 4;
+    f.window->schedule().DersSonCalan = 9;
     f.click("cmdAyarKaydet");
 
     const QStringList row = f.row(kSettingsColumns, "Ana Düzen");
@@ -127,7 +139,7 @@ TEST(AyarlarKaydet, WritesTheWorkingProfilesRowAndNothingElse)
     // The delivered bells' files are not in this folder: their boxes load empty and save empty.
     EXPECT_EQ(row[0],
         QStringList({ "1", "0", "1", "1", "1", "", "", "", "7", "2", "7", "10", "7", "1", "", "15", "4", "0",
-                        "0", "0", "0", "7", "7", "0", "", "", tune, "0", "0", "1" })
+                        "0", "0", "0", "7", "7", "0", "", "", tune, "0", "0", "1", "4", "9", "3", "6" })
             .join('|'));
     EXPECT_EQ(f.row("*", "Yaz Okulu") + f.row("*", "Sınav'lar"), othersBefore);
     EXPECT_EQ(f.row(kConstantColumns, "Ana Düzen"), constantsBefore);
@@ -183,6 +195,9 @@ TEST(SabitleriKaydet, WritesTheConstantsToEveryProfilesRowAndColoursComeBackAtTh
     f.child<QComboBox>("cmbAmfiBekleme")->setCurrentText("15");
     f.child<QCheckBox>("ChkCin")->click();
     EXPECT_EQ(f.messages.shown.last().title, "Cin/Simge Seçimi");
+    EXPECT_EQ(f.messages.shown.last().text,
+        "Seçtiğiniz işlem programı kapatıp yeniden açtığınızda etkin olacaktır.");
+    EXPECT_EQ(f.messages.shown.last().style, 64);
     f.child<QCheckBox>("chkOtomatik")->click();
     f.child<QCheckBox>("chkHaftasonu")->click();
     // A pure red page: stored with red in the low byte.
@@ -516,4 +531,149 @@ TEST(AyarlarKaydet, WithNoProfileInForceWritesTheRowsOfNoProfile)
     EXPECT_EQ(queryRows(f.folder.databasePath(), "SELECT OGRNSEVIYE FROM TABLEAYARLAR WHERE DUZEN IS NULL"),
         QStringList { "2" });
     EXPECT_EQ(f.messages.shown.last().text, "Ayarlar Kaydedildi.");
+}
+
+TEST(Saves, EitherSaveStopsTheBellsHoldAndTheAmplifiersRetriesAndPutsTheDayInStepAgain)
+{
+    for (const char* save : { "cmdAyarKaydet", "cmdSabitleriKaydet" }) {
+        SCOPED_TRACE(save);
+        {
+            // A teacher bell tried from the page, cut after 2 seconds: the save ends it and its cut.
+            WindowFixture f;
+            f.dialogs.files.push_back(f.soundFile("öğretmen.wav"));
+            f.click("cmdOgrtBasladi");
+            f.child<QComboBox>("cmbOgretmenCalSuresi")->setCurrentText("2");
+            f.click("cmdOgrtBasladiCal");
+            f.clock.advance(500);
+            ASSERT_TRUE(f.window->engine().TimerZilSuresi().isActive());
+            f.log.lines.clear();
+            f.click(save);
+            EXPECT_FALSE(f.window->engine().TimerZilSuresi().isActive());
+            EXPECT_NE(f.player.state(), Player::State::Playing);
+            EXPECT_TRUE(f.log.contains("position set to item"));
+        }
+        {
+            // A board that never confirms: the save stops the retries of the hand-made "on".
+            WindowFixture f(true, [](WindowFixture& w) {
+                ASSERT_TRUE(execSql(w.folder.databasePath(), "UPDATE TABLEAYARLAR SET OTOANFI = 1"));
+            });
+            f.board.setBehaviour(SimulatedBoard::Behaviour::Never);
+            f.click("AnfiyiAcDugmesi");
+            f.clock.advance(300);
+            ASSERT_TRUE(f.window->amplifier().requestInProgress());
+            f.click(save);
+            EXPECT_TRUE(f.log.contains("amp retry cancelled by a save"));
+            const QString sent = f.board.received();
+            f.clock.advance(30000);
+            EXPECT_EQ(f.board.received(), sent);
+        }
+    }
+}
+
+TEST(Saves, ASaveTheDatabaseRefusesWritesNothingAndSaysSo)
+{
+    const struct
+    {
+        const char* button;
+        const char* message;
+    } cases[] = { { "cmdAyarKaydet", "Ayarlar kaydedilemedi." },
+        { "cmdSabitleriKaydet", "Sabitler kaydedilemedi." } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        ThreeProfiles f;
+        queryRows(f.folder.databasePath(),
+            "CREATE TRIGGER fail BEFORE UPDATE ON TABLEAYARLAR WHEN NEW.DUZEN = 'Yaz Okulu' OR NEW.DUZEN = "
+            "'Ana Düzen' BEGIN SELECT RAISE(ABORT, 'disk dolu'); END");
+        const QString before = dumpDatabase(f.folder.databasePath());
+        f.child<QSlider>("SesOgrn")->setValue(2);
+        f.child<QCheckBox>("chkOtoAnfi")->click();
+        f.log.lines.clear();
+        f.click(c.button);
+        // Not even the rows the database would have taken before the one it refused.
+        EXPECT_EQ(dumpDatabase(f.folder.databasePath()), before);
+        EXPECT_TRUE(f.log.contains("disk dolu"));
+        EXPECT_FALSE(f.log.contains("work list rebuilt"));
+        ASSERT_EQ(f.messages.shown.size(), 1);
+        EXPECT_EQ(f.messages.shown[0].text, QString::fromUtf8(c.message));
+        EXPECT_EQ(f.messages.shown[0].style, 16);
+    }
+}
+
+TEST(SoundPickers, WithNoFolderRememberedTheyOpenTheUsersMusicFolderElseTheHomeFolder)
+{
+    // The user's folders are read from the configuration only outside Qt's test mode; the tests' HOME and
+    // XDG_CONFIG_HOME are folders of their own (test_main.cpp).
+    QStandardPaths::setTestModeEnabled(false);
+    const QString userDirs = qEnvironmentVariable("XDG_CONFIG_HOME") + "/user-dirs.dirs";
+    const QString music = QDir::homePath() + "/Müzik";
+    struct Cleanup
+    {
+        QString file, folder;
+        ~Cleanup()
+        {
+            QFile::remove(file);
+            QDir(folder).removeRecursively();
+            QStandardPaths::setTestModeEnabled(true);
+        }
+    } cleanup { userDirs, music };
+    QDir().mkpath(QFileInfo(userDirs).path());
+    ASSERT_TRUE(writeFile(userDirs, "XDG_MUSIC_DIR=\"$HOME/Müzik\"\n"));
+
+    EXPECT_EQ(QDir::cleanPath(defaultSoundFolder()), QDir::cleanPath(QDir::homePath())); // not made yet
+    ASSERT_TRUE(QDir().mkpath(music));
+    EXPECT_EQ(QDir::cleanPath(defaultSoundFolder()), music);
+
+    WindowFixture f;
+    const struct
+    {
+        const char* button;
+        const char* enable; // the box that opens the picker, when it is closed at first
+    } pickers[] = { { "cmdDersBasladi", nullptr }, { "cmdOgrtBasladi", nullptr }, { "cmdDersBitti", nullptr },
+        { "cmdSimdiPath", nullptr }, { "cmdDersBasladiAnons", "chkDersBasladiAnons" },
+        { "cmdOgrtBasladiAnons", "chkOgrtBasladiAnons" }, { "cmdDersBittiAnons", "chkDersBittiAnons" } };
+    for (const auto& p : pickers) {
+        SCOPED_TRACE(p.button);
+        if (p.enable && !f.child<QPushButton>(p.button)->isEnabled())
+            f.child<QCheckBox>(p.enable)->click();
+        f.click(p.button); // cancelled
+        ASSERT_FALSE(f.dialogs.foldersAsked.isEmpty());
+        EXPECT_EQ(QDir::cleanPath(f.dialogs.foldersAsked.last()), music);
+    }
+}
+
+TEST(HakkindaPage, TheWebLinkIsTheStoredAddressWhenItIsAWebPageAndTheInstitutionIsShown)
+{
+    const struct
+    {
+        const char* stored;
+        const char* shown;
+    } cases[] = {
+        { "", "https://www.morvadelka.com.tr/" },
+        { "https://okul.example/haberler/", "https://okul.example/haberler/" },
+        { " http://okul.example ", "http://okul.example/" },
+        // The desktop opens the link: a file, a program's scheme or no host is never behind it.
+        { "file:///etc/passwd", "https://www.morvadelka.com.tr/" },
+        { "javascript:alert(1)", "https://www.morvadelka.com.tr/" },
+        { "https:///haberler", "https://www.morvadelka.com.tr/" },
+        { "okul.example", "https://www.morvadelka.com.tr/" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        MemorySettingsStore settings;
+        settings.setValue("Tanvolet", "Sunucular", "WebAdresi", QString::fromUtf8(c.stored));
+        EXPECT_EQ(productWebAddress(settings), QString::fromUtf8(c.shown));
+    }
+
+    WindowFixture f(true, [](WindowFixture& w) {
+        w.settings.setValue("Tanvolet", "Sunucular", "WebAdresi", "https://okul.example/a&b/");
+        ASSERT_TRUE(saveInstitutionName(w.db, "ÇAĞLAYAN İLKOKULU"));
+    });
+    auto* link = f.child<QLabel>("lblWebAdresi");
+    EXPECT_TRUE(link->openExternalLinks());
+    EXPECT_EQ(link->text(), "<a href=\"https://okul.example/a&amp;b/\">https://okul.example/a&amp;b/</a>");
+    EXPECT_EQ(f.child<QLabel>("lblKurumAdi")->text(), "ÇAĞLAYAN İLKOKULU");
+    EXPECT_EQ(f.child<QLabel>("lblTesekkur")->text(), "TANVOLET'u tercih ettiğiniz için teşekkür ederiz");
+    EXPECT_EQ(f.child<QLabel>("lblHaberler")->text(),
+        "TANVOLET'dan son haberler ve en yeni zil melodileri için hemen tıklayınız :");
+    EXPECT_EQ(f.child<QGroupBox>("fraKurum")->title(), "Ürün Sahibi Kurumun");
 }

@@ -27,10 +27,22 @@ struct TimetableWindow : WindowFixture
 {
     explicit TimetableWindow(int day = 2, const std::function<void(WindowFixture&)>& prepare = {})
         : WindowFixture(true, prepare)
+        , day(day)
     {
         window->SayfaAc(frmListe::DersSaatleri);
         click(QString("cmdGun_%1").arg(day));
     }
+    // Runs sql on the database (the special-bell rows exist once the window has loaded), then loads it all
+    // again as a start does and shows the day again.
+    void storeAndReload(const QString& sql)
+    {
+        if (!execSql(folder.databasePath(), sql))
+            throw std::runtime_error("storeAndReload");
+        window->Form_Load();
+        window->SayfaAc(frmListe::DersSaatleri);
+        click(QString("cmdGun_%1").arg(day));
+    }
+    int day;
     QLineEdit* cell(const char* kind, int row) const
     {
         return child<QLineEdit>(QString("%1_%2").arg(kind).arg(row));
@@ -57,6 +69,41 @@ struct TimetableWindow : WindowFixture
     }
     // A real mouse release on the save button (the keyboard does not save).
     void saveWithTheMouse() const { QTest::mouseClick(child<QPushButton>("cmdKaydetSaat"), Qt::LeftButton); }
+    // Row's three times and its four boxes (student, teacher, exit, break music) as "08:30|08:35|09:15|1110".
+    QString rowShown(int row) const
+    {
+        QString boxes;
+        for (const char* box : { "OgrnChk", "BaslaChk", "BittiChk", "TeneffusChk" })
+            boxes += child<QCheckBox>(QString("%1_%2").arg(box).arg(row))->isChecked() ? '1' : '0';
+        return QStringList { cell("Ogrn", row)->displayText(), cell("Basla", row)->displayText(),
+            cell("Bitir", row)->displayText(), boxes }
+            .join('|');
+    }
+    // Opens the assistant's panel, fills its five fields and runs it.
+    void runAssistant(const QStringList& values, bool breakMusic) const
+    {
+        click("cmdOtomatikZilSaati");
+        for (int i = 0; i < 5; ++i) {
+            auto* field = child<QLineEdit>(QString("OtomatikSaatAyarBaslangicSaati_%1").arg(i));
+            field->setFocus();
+            field->selectAll();
+            QTest::keyClicks(field, values.value(i));
+        }
+        child<QCheckBox>("chkOtomatikSaatAyarTeneffusMuzik")->setChecked(breakMusic);
+        click("cmdOtomatikZilSaatiAyarla");
+    }
+    frmOzelZil& specialBell(const char* icon) const
+    {
+        click(icon);
+        frmOzelZil* window = this->window->specialBellWindowIfOpen();
+        if (!window)
+            throw std::runtime_error("no special-bell window");
+        return *window;
+    }
+    static void press(frmOzelZil& window, const char* button)
+    {
+        QTest::mouseClick(window.findChild<QAbstractButton*>(button), Qt::LeftButton);
+    }
 };
 
 } // namespace
@@ -163,6 +210,9 @@ TEST(TimetableGrid, AWeekendCopyWritesBothWeekendDaysWithTheirSpecialBellsAndNot
     EXPECT_EQ(f.colour("Basla", 1), kGreen);
     EXPECT_EQ(
         f.child<QPushButton>("cmdSaatleriEsitle")->text(), "Hafta Sonu Tüm Saatleri Bugün İle Aynı Yap");
+    // A screen reader hears the caption the button shows now, not the weekday one it was made with.
+    EXPECT_EQ(accessibleNameOf(f.child<QPushButton>("cmdSaatleriEsitle")),
+        "Hafta Sonu Tüm Saatleri Bugün İle Aynı Yap");
     f.type("Basla", 1, "1000");
     f.click("cmdSaatleriEsitle");
     EXPECT_EQ(f.dayRow("TABLESAATPAZAR", "BASLA2"), QStringList { "10:00" });
@@ -381,4 +431,264 @@ TEST(TimetableGrid, WithNoProfileInForceTheDayOfNoProfileIsSaved)
     f.saveWithTheMouse();
     EXPECT_EQ(queryRows(f.folder.databasePath(), "SELECT BASLA1 FROM TABLESAATPZT WHERE DUZEN IS NULL"),
         QStringList { "08:40" });
+}
+
+TEST(TimetableGrid, TheAssistantsEdgeDaysFillTheGridAndPassTheCheckAndTheSave)
+{
+    const struct
+    {
+        const char* what;
+        QStringList values; // first bell, gap, lesson, break, lessons
+        QStringList rows; // rowShown of rows 0, 1, ... as expected; later rows are checked to be empty
+        int lastRow; // the last row expected filled
+    } cases[] = {
+        { "one lesson", { "0830", "05", "40", "10", "01" }, { "08:30|08:35|09:15|1110" }, 0 },
+        { "a 60-minute lesson and a 75-minute break", { "0830", "05", "60", "75", "02" },
+            { "08:30|08:35|09:35|1111", "10:45|10:50|11:50|1110" }, 1 },
+        // One bell for students and teachers: the teacher and exit bells only.
+        { "a gap of 0", { "0830", "00", "40", "10", "02" },
+            { "__:__|08:30|09:10|0111", "__:__|09:20|10:00|0110" }, 1 },
+        { "23 lessons", { "0700", "05", "20", "10", "23" },
+            { "07:00|07:05|07:25|1111", "07:30|07:35|07:55|1111" }, 22 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TimetableWindow f(0); // Monday
+        f.type("Bitir", 23, "1730"); // a power-off time the assistant empties
+        f.child<QCheckBox>("BittiChk_23")->setChecked(true);
+        f.runAssistant(c.values, true);
+        ASSERT_EQ(f.messages.shown.last().text, "Saatler ayarlandı");
+        for (int row = 0; row < c.rows.size(); ++row)
+            EXPECT_EQ(f.rowShown(row), c.rows[row]) << row;
+        if (c.lastRow == 22) {
+            EXPECT_EQ(f.rowShown(21), "17:30|17:35|17:55|1111");
+            EXPECT_EQ(f.rowShown(22), "18:00|18:05|18:25|1110");
+        }
+        for (int row = c.lastRow + 1; row < 23; ++row)
+            EXPECT_EQ(f.rowShown(row), "__:__|__:__|__:__|0000") << row;
+        EXPECT_EQ(f.cell("Bitir", 23)->displayText(), "__:__");
+        EXPECT_FALSE(f.child<QCheckBox>("BittiChk_23")->isChecked());
+
+        f.click("cmdSaatleriKontrolEt");
+        EXPECT_EQ(f.messages.shown.last().text, "Saatler Düzgün");
+        f.saveWithTheMouse();
+        EXPECT_EQ(f.messages.shown.last().text, "Ayarlar Kaydedildi.");
+        EXPECT_EQ(f.dayRow("TABLESAATPZT", "OGRN1 || '|' || BASLA1 || '|' || BITIR1 || '|' || BITIR24"),
+            QStringList { c.rows[0].section('|', 0, 2) + "|__:__" });
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    }
+}
+
+TEST(TimetableGrid, ASingleBellDayRingsTheTeacherAndExitBellsOnly)
+{
+    TimetableWindow f(2, [](WindowFixture& w) {
+        ASSERT_TRUE(execSql(w.folder.databasePath(),
+            "UPDATE TABLEAYARLAR SET OGRTBASLADI = 1, DERSBASLADI = 1, DERSBITTI = 1, OGRTBASLADIPATH = '"
+                + w.soundFile("öğretmen.wav") + "', DERSBASLADIPATH = '" + w.soundFile("öğrenci.wav")
+                + "', DERSBITTIPATH = '" + w.soundFile("çıkış.wav") + "'"));
+    }); // Wednesday, today
+    f.runAssistant({ "2200", "00", "40", "10", "02" }, false);
+    f.saveWithTheMouse();
+    QStringList items;
+    for (const WorkItem& item : f.window->schedule().workList)
+        items << item.Saat + " " + item.Is2;
+    EXPECT_EQ(items,
+        QStringList({ " Çarşamba", "22:00 Öğretmen Zili", "22:40 Çıkış Zili", "22:50 Öğretmen Zili",
+            "23:30 Çıkış Zili" }));
+}
+
+TEST(TimetableGrid, SavesTheDatabaseRefusesWriteNothingAndSayWhy)
+{
+    using Action = std::function<void(TimetableWindow&)>;
+    const struct
+    {
+        const char* what;
+        const char* trigger; // the statement that makes the database refuse
+        Action act;
+        const char* message;
+    } cases[] = {
+        { "the day", "BEFORE UPDATE ON TABLESAATPZT",
+            [](TimetableWindow& f) {
+                f.type("Basla", 0, "0840");
+                f.saveWithTheMouse();
+            },
+            "Ders saatleri kaydedilemedi." },
+        { "a special bell", "BEFORE UPDATE ON TABLEOZELZIL",
+            [](TimetableWindow& f) {
+                frmOzelZil& window = f.specialBell("ImgBasla_0");
+                window.findChild<QAbstractButton*>("chkOzelZil")->click();
+                TimetableWindow::press(window, "cmdKaydet");
+            },
+            "Özel zil ayarı kaydedilemedi." },
+        { "the weekday reset", "BEFORE UPDATE ON TABLEOZELZIL WHEN NEW.GUN = 'CUMA'",
+            [](TimetableWindow& f) {
+                frmOzelZil& window = f.specialBell("ImgBasla_0");
+                f.messages.answers.push_back(MesajEvet);
+                TimetableWindow::press(window, "cmdHaftaIciOzelZilHepsiniSifirla");
+            },
+            "Özel zil ayarları silinemedi." },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TimetableWindow f(0);
+        f.storeAndReload(
+            "UPDATE TABLEOZELZIL SET OGRENCI = '1|/ses/a.wav|7|3|0||7|0' WHERE DERS = '1' AND GUN IN "
+            "('PZT', 'CUMA')");
+        queryRows(f.folder.databasePath(),
+            QString("CREATE TRIGGER fail %1 BEGIN SELECT RAISE(ABORT, 'disk dolu'); END").arg(c.trigger));
+        const QString before = dumpDatabase(f.folder.databasePath());
+        c.act(f);
+        EXPECT_EQ(dumpDatabase(f.folder.databasePath()), before);
+        EXPECT_TRUE(f.log.contains("disk dolu"));
+        EXPECT_EQ(f.messages.shown.last().text, QString::fromUtf8(c.message));
+        EXPECT_EQ(f.messages.shown.last().style, 16);
+        // Nothing the database refused is shown as saved.
+        EXPECT_EQ(f.colour("Ogrn", 0), kGreen);
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    }
+}
+
+TEST(TimetableGrid, TheGroupResetsEmptyTheirDaysAndTheWeekendResetLeavesTheGridsBellsDisabled)
+{
+    const QString tag = "1|/ses/a.wav|7|3|0||7|0";
+    const auto special = [](TimetableWindow& f) {
+        return queryRows(f.folder.databasePath(),
+            "SELECT GUN FROM TABLEOZELZIL WHERE OGRENCI <> '' AND DERS = '1' ORDER BY GUN");
+    };
+    {
+        TimetableWindow f(0);
+        f.storeAndReload("UPDATE TABLEOZELZIL SET OGRENCI = '" + tag + "' WHERE DERS = '1'");
+        frmOzelZil& window = f.specialBell("ImgOgrn_0");
+        // "No" changes nothing.
+        f.messages.answers.push_back(MesajHayir);
+        TimetableWindow::press(window, "cmdHaftaIciOzelZilHepsiniSifirla");
+        EXPECT_EQ(special(f).size(), 7);
+        EXPECT_EQ(f.messages.shown.last().style, 292);
+        f.messages.answers.push_back(MesajEvet);
+        TimetableWindow::press(window, "cmdHaftaIciOzelZilHepsiniSifirla");
+        EXPECT_EQ(special(f), QStringList({ "CTESI", "PAZAR" }));
+        EXPECT_EQ(f.colour("Ogrn", 0), kWhite);
+        EXPECT_EQ(f.messages.shown.last().text, "Özel Zil Ayarları Kaydedildi.");
+    }
+    {
+        TimetableWindow f(5);
+        f.storeAndReload("UPDATE TABLEOZELZIL SET OGRENCI = '" + tag + "' WHERE DERS = '1'"); // Saturday
+        frmOzelZil& window = f.specialBell("ImgOgrn_0");
+        f.messages.answers.push_back(MesajEvet);
+        TimetableWindow::press(window, "cmdHaftaSonuOzelZilHepsiniSifirla");
+        EXPECT_EQ(special(f), QStringList({ "CRS", "CUMA", "PRS", "PZT", "SALI" }));
+        // The grid keeps Saturday's bell, disabled: white, and its window shows it unticked.
+        EXPECT_EQ(f.colour("Ogrn", 0), kWhite);
+        frmOzelZil& again = f.specialBell("ImgOgrn_0");
+        EXPECT_FALSE(again.findChild<QAbstractButton*>("chkOzelZil")->isChecked());
+        EXPECT_EQ(again.findChild<QLineEdit*>("txtOzelZil")->text(), "");
+    }
+}
+
+TEST(TimetableGrid, AStoredTagThatDoesNotReadIsNoSpecialBellAnywhere)
+{
+    TimetableWindow f(2); // Wednesday, today
+    const QString common = f.soundFile("öğretmen.wav");
+    const QString own = f.soundFile("özel.wav");
+    f.storeAndReload("UPDATE TABLEAYARLAR SET OGRTBASLADI = 1, OGRTBASLADIPATH = '" + common
+        + "';"
+          "UPDATE TABLESAATCRS SET BASLA1 = '22:00', BASLA2 = '22:30', BASLA3 = '23:00', SAATCHECK = "
+          "'010001000100';"
+          "UPDATE TABLEOZELZIL SET OGRETMEN = CASE DERS WHEN '1' THEN '1|"
+        + own + "|yedi|3|0||7|0' WHEN '2' THEN '1|" + own + "|7|3' WHEN '3' THEN '1|" + own
+        + "|7|0|0||7|0' END WHERE GUN = 'CRS' AND DERS IN ('1', '2', '3')");
+    // Rows 1 and 2 do not read: white, logged, the common bell rings. Row 3 is a special bell.
+    EXPECT_EQ(f.colour("Basla", 0), kWhite);
+    EXPECT_EQ(f.colour("Basla", 1), kWhite);
+    EXPECT_EQ(f.colour("Basla", 2), kGreen);
+    EXPECT_TRUE(f.log.contains("yedi"));
+    QStringList items;
+    for (const WorkItem& item : f.window->schedule().workList)
+        items << item.Saat + " " + item.Is2;
+    EXPECT_EQ(items,
+        QStringList({ " Çarşamba", "22:00 Öğretmen Zili", "22:30 Öğretmen Zili", "23:00 *Öğretmen Zili" }));
+    frmOzelZil& window = f.specialBell("ImgBasla_0");
+    EXPECT_FALSE(window.findChild<QAbstractButton*>("chkOzelZil")->isChecked());
+}
+
+TEST(TimetableGrid, MarksGoGreenToRedToWhiteAndGreenComesBackWithTheDay)
+{
+    TimetableWindow f(0);
+    f.storeAndReload(
+        "UPDATE TABLESAATPZT SET OGRN1 = '08:30', BASLA1 = '08:35';"
+        "UPDATE TABLEOZELZIL SET OGRETMEN = '1|/ses/a.wav|7|3|0||7|0' WHERE GUN = 'PZT' AND DERS = '1'");
+    ASSERT_EQ(f.colour("Basla", 0), kGreen);
+    f.type("Basla", 0, "0830");
+    f.click("cmdSaatleriKontrolEt");
+    EXPECT_EQ(f.colour("Basla", 0), kRed);
+    f.type("Basla", 0, "0840");
+    f.click("cmdSaatleriKontrolEt");
+    EXPECT_EQ(f.colour("Basla", 0), kWhite);
+    f.saveWithTheMouse();
+    EXPECT_EQ(f.colour("Basla", 0), kGreen);
+}
+
+TEST(TimetableGrid, ACellTakenByTabOrByTheMouseIsSelectedWhole)
+{
+    TimetableWindow f(0, [](WindowFixture& w) {
+        ASSERT_TRUE(execSql(w.folder.databasePath(), "UPDATE TABLESAATPZT SET BASLA1 = '08:35'"));
+    });
+    f.window->show();
+    f.window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f.window.get()));
+    QLineEdit* student = f.cell("Ogrn", 0);
+    QLineEdit* teacher = f.cell("Basla", 0);
+
+    student->setFocus();
+    QTest::keyClick(student, Qt::Key_Tab);
+    QApplication::processEvents();
+    ASSERT_TRUE(teacher->hasFocus());
+    EXPECT_EQ(teacher->selectedText(), "08:35");
+    // Four digits then replace the time.
+    QTest::keyClicks(teacher, "0910");
+    EXPECT_EQ(teacher->displayText(), "09:10");
+
+    // A click that gives the focus places the cursor first; the whole time is selected after it.
+    student->setFocus();
+    QApplication::processEvents();
+    QTest::mouseClick(teacher, Qt::LeftButton, {}, teacher->rect().center());
+    QApplication::processEvents();
+    ASSERT_TRUE(teacher->hasFocus());
+    EXPECT_EQ(teacher->selectedText(), "09:10");
+}
+
+TEST(TimetableGrid, CopyingAWeekdayWritesTheFiveWeekdaysWithTheirSpecialBellsAndTodaysListFollows)
+{
+    for (const int day : { 0, 2 }) { // Monday, then Wednesday (today)
+        SCOPED_TRACE(day);
+        TimetableWindow f(day, [](WindowFixture& w) {
+            ASSERT_TRUE(execSql(w.folder.databasePath(),
+                "UPDATE TABLEAYARLAR SET OGRTBASLADI = 1, OGRTBASLADIPATH = '" + w.soundFile("öğretmen.wav")
+                    + "'"));
+        });
+        const QStringList weekend = f.dayRow("TABLESAATCTESI", "*") + f.dayRow("TABLESAATPAZAR", "*");
+        const QString tag = "0|/ses/kapalı.wav|7|3|0||7|0"; // a disabled special bell travels with its day
+        ASSERT_TRUE(execSql(f.folder.databasePath(),
+            QString("UPDATE TABLEOZELZIL SET CIKIS = '%1' WHERE DERS = '4' AND GUN = '%2'")
+                .arg(tag, dayCodes()[day])));
+        f.click(QString("cmdGun_%1").arg(day));
+        f.child<QCheckBox>("BaslaChk_0")->setChecked(true);
+        f.type("Basla", 0, "2330");
+        f.log.lines.clear();
+        f.click("cmdSaatleriEsitle");
+        EXPECT_EQ(f.messages.shown.last().text, "Ayarlar Kaydedildi.");
+        for (const char* table :
+            { "TABLESAATPZT", "TABLESAATSALI", "TABLESAATCRS", "TABLESAATPRS", "TABLESAATCUMA" })
+            EXPECT_EQ(f.dayRow(table, "BASLA1 || substr(SAATCHECK, 1, 4)"), QStringList { "23:300100" })
+                << table;
+        EXPECT_EQ(f.dayRow("TABLESAATCTESI", "*") + f.dayRow("TABLESAATPAZAR", "*"), weekend);
+        EXPECT_EQ(queryRows(f.folder.databasePath(),
+                      "SELECT GUN FROM TABLEOZELZIL WHERE DERS = '4' AND CIKIS = ? ORDER BY GUN", { tag }),
+            QStringList({ "CRS", "CUMA", "PRS", "PZT", "SALI" }));
+        // Today (Wednesday) is among the weekdays: its list is built again, with the new bell.
+        EXPECT_TRUE(f.log.contains("work list rebuilt"));
+        ASSERT_FALSE(f.window->schedule().workList.isEmpty());
+        EXPECT_EQ(f.window->schedule().workList.last().Saat, "23:30");
+        EXPECT_EQ(f.child<QLabel>("lblGun")->text(), GunAdi(day + 1));
+    }
 }

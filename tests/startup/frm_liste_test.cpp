@@ -278,7 +278,7 @@ TEST(frmListe, EveryControlHasANameForScreenReaders)
     EXPECT_EQ(controlsWithoutAccessibleName(f.window.get()), QStringList());
     EXPECT_EQ(f.child<QPushButton>("cmdMenu_6")->accessibleName(), "Hakkında");
     EXPECT_EQ(f.child<QToolButton>("ImgIsSirasiAc")->accessibleName(), "İş sırasını göster");
-    EXPECT_EQ(f.child<QPushButton>("AnfiyiAcDugmesi")->accessibleName(), "Amfiyi Aç");
+    EXPECT_EQ(accessibleNameOf(f.child<QPushButton>("AnfiyiAcDugmesi")), "Amfiyi Aç");
     // A drop-down is heard by its name, not by the entry it shows.
     EXPECT_EQ(f.child<QComboBox>("Drive1")->accessibleName(), "Sürücü");
 }

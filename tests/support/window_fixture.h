@@ -21,6 +21,7 @@
 #include "tests/support/test_database.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QPrinter>
 #include <QtTest/QTest>
 #include <deque>
@@ -29,6 +30,13 @@
 #include <stdexcept>
 
 namespace tanvolet::test {
+
+// The name a screen reader is told for the widget now: the one set on it, else Qt's own (a button's caption).
+inline QString accessibleNameOf(QWidget* widget)
+{
+    const QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
+    return face ? face->text(QAccessible::Name) : widget->accessibleName();
+}
 
 // A master volume that a test sets and reads.
 class FakeMasterVolume final : public MasterVolume
