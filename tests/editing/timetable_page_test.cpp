@@ -460,13 +460,16 @@ TEST(TimetableGrid, WithNoProfileInForceTheDayOfNoProfileIsSaved)
     // The only profile ended long ago; the timetable rows belong to no profile (their owner is Null).
     TimetableWindow f(0, [](WindowFixture& w) {
         w.db.run("INSERT INTO TABLEDUZEN VALUES ('Eski', '01.01.2020', '31.01.2020', '-')");
-        w.db.run("UPDATE TABLESAATPZT SET DUZEN = NULL");
+        w.db.run("UPDATE TABLESAATPZT SET DUZEN = NULL, OGRN1 = '08:30', SAATCHECK = '1000'");
     });
     ASSERT_EQ(f.window->schedule().DuzenSimdiki, "");
+    // The grid shows that day as stored, and its save keeps what was not typed over.
+    EXPECT_EQ(f.rowShown(0), "08:30|__:__|__:__|1000");
     f.type("Basla", 0, "0840");
     f.saveWithTheMouse();
-    EXPECT_EQ(queryRows(f.folder.databasePath(), "SELECT BASLA1 FROM TABLESAATPZT WHERE DUZEN IS NULL"),
-        QStringList { "08:40" });
+    EXPECT_EQ(queryRows(f.folder.databasePath(),
+                  "SELECT OGRN1, BASLA1, substr(SAATCHECK, 1, 4) FROM TABLESAATPZT WHERE DUZEN IS NULL"),
+        QStringList { "08:30|08:40|1000" });
 }
 
 TEST(TimetableGrid, TheAssistantsEdgeDaysFillTheGridAndPassTheCheckAndTheSave)
