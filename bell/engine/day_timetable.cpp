@@ -168,6 +168,13 @@ bool loadDayForButton(Database& db, const QString& workingProfile, const Profile
     if (!readDayRow(db, dayTables()[weekdayIndex], QStringLiteral("DUZEN = ?"), { workingProfile }, false,
             day, &found))
         return false;
+    // With no profile in force a day whose row was never given an owner (Null) is still the row its save
+    // writes: shown as stored, not as the day the grid showed before.
+    const ProfileCondition noProfile = ProfileCondition::noProfile();
+    if (!found && workingProfile.isEmpty()
+        && !readDayRow(
+            db, dayTables()[weekdayIndex], noProfile.sql(), noProfile.values(), false, day, &found))
+        return false;
     bool haveSpecial = false;
     return readSpecialBells(db, dayCodes()[weekdayIndex], condition, day, &haveSpecial);
 }

@@ -84,7 +84,8 @@ bool loadDayAtStart(Database& db, const ProfileCondition& condition, int weekday
     bool createMissingSpecialBells = true);
 
 // A day button: weekday of the working profile. Times and flags come from the day row of that profile
-// (the older tag columns are not read); special bells by condition; nothing is created.
+// (the older tag columns are not read; with no profile, a row without owner when none is marked ''); special
+// bells by condition; nothing is created.
 bool loadDayForButton(Database& db, const QString& workingProfile, const ProfileCondition& condition,
     int weekdayIndex, DayTimetable& day);
 

@@ -816,6 +816,8 @@ void frmListe::DuzenIleYukle(const QString& name)
     m_state.DuzenKullanilanSQLicin
         = name.isEmpty() ? ProfileCondition::noProfile() : ProfileCondition::named(name);
     Form_Load();
+    // The grid may show no day now (its day buttons): the window of the last profile's cell goes too.
+    closeSpecialBellOfAnotherDay();
 }
 
 void frmListe::loadWithoutSchedule()

@@ -260,6 +260,11 @@ private:
     frmOzelZil& specialBellWindow();
     void saveSpecialBellOfCell(int row, BellCell kind, const QString& tag, bool enabled);
     void resetSpecialBellsOf(frmOzelZil::Reset scope);
+    // Whether the grid still shows the day and profile whose cell the special-bell window was opened for.
+    bool specialBellCellShown() const;
+    // The special-bell window closes once the grid shows another day or profile: its Kaydet and its day's
+    // reset would otherwise land on the cell of what is shown now.
+    void closeSpecialBellOfAnotherDay();
     // After a special bell changed on the day shown: today's work list again when that day is today.
     void afterSpecialBellChange(bool todayWritten);
     // The profile in force today (the one shown, unless another is being edited).
@@ -301,6 +306,9 @@ private:
     bool m_countdownAtStart = false; // the first load found the countdown's start option set
     bool m_workListUnfolded = false;
     int m_shownDay = -1; // weekday in the timetable grid, Monday 0
+    // The weekday and profile rows of the cell the special-bell window was opened for.
+    int m_specialBellDay = -1;
+    ProfileCondition m_specialBellRows;
 
     QTabWidget* SSTab1 = nullptr;
     QWidget* PictureMenu = nullptr;

@@ -102,6 +102,7 @@ void frmListe::loadDayIntoGrid(int index)
                                  .arg(day.brokenTags.join(QStringLiteral(", "))));
     m_shownDay = index;
     m_dersSaatleri->setDay(day, index);
+    closeSpecialBellOfAnotherDay();
 }
 
 void frmListe::BugunSaatCagir()
@@ -207,7 +208,22 @@ void frmListe::openSpecialBell(const TimeCell& cell)
     if (cell.row < 0 || cell.row >= kSlotCount - 1)
         return;
     const QString& tag = m_state.shownModels().day.rows[static_cast<size_t>(cell.row)].tag(cell.kind);
+    m_specialBellDay = m_shownDay;
+    m_specialBellRows = workingRows();
     specialBellWindow().openFor(cell.row + 1, cell.kind, m_dersSaatleri->timeCell(cell)->displayText(), tag);
+}
+
+bool frmListe::specialBellCellShown() const
+{
+    return m_shownDay >= 0 && m_shownDay == m_specialBellDay && workingRows() == m_specialBellRows;
+}
+
+void frmListe::closeSpecialBellOfAnotherDay()
+{
+    if (m_ozelZil && m_ozelZil->isVisible() && !specialBellCellShown()) {
+        m_services.log.write(QStringLiteral("special-bell window closed: its day is no longer shown"));
+        m_ozelZil->close();
+    }
 }
 
 void frmListe::afterSpecialBellChange(bool todayWritten)
@@ -220,7 +236,7 @@ void frmListe::afterSpecialBellChange(bool todayWritten)
 
 void frmListe::saveSpecialBellOfCell(int row, BellCell kind, const QString& tag, bool enabled)
 {
-    if (m_shownDay < 0 || row < 1 || row >= kSlotCount)
+    if (!specialBellCellShown() || row < 1 || row >= kSlotCount)
         return;
     const QString profile = m_state.workingProfile();
     // The grid keeps a disabled tag (its files and levels); the database holds a special bell only.
@@ -244,7 +260,7 @@ void frmListe::saveSpecialBellOfCell(int row, BellCell kind, const QString& tag,
 
 void frmListe::resetSpecialBellsOf(frmOzelZil::Reset scope)
 {
-    if (m_shownDay < 0)
+    if (!specialBellCellShown())
         return;
     const QList<int> days = scope == frmOzelZil::Reset::Day ? QList<int> { m_shownDay }
         : scope == frmOzelZil::Reset::Weekdays              ? dayGroup(0)

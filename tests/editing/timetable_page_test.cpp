@@ -1,5 +1,7 @@
 #include "bell/editing/frm_ozel_zil.h"
+#include "bell/editing/ozel_gunler_page.h"
 #include "bell/engine/timetable_edits.h"
+#include "bell/store/profile_operations.h"
 #include "tests/support/printers.h"
 #include "tests/support/window_fixture.h"
 
@@ -315,6 +317,40 @@ TEST(TimetableGrid, ASpecialBellSavedForTodayRingsTodayAndOneForAnotherDayWaitsF
     EXPECT_EQ(f.messages.shown.last().text, "Özel Zil Ayarları Kaydedildi.");
 }
 
+TEST(TimetableGrid, ASpecialBellWindowLeftOpenNeverSavesIntoAnotherDayOrProfile)
+{
+    // The window was opened on Tuesday's first teacher bell of the main profile; then the grid shows another
+    // day or another profile. Its Kaydet must not land on that cell of what the grid shows now.
+    using Step = std::function<void(TimetableWindow&)>;
+    const struct
+    {
+        const char* what;
+        Step away;
+    } cases[] = {
+        { "another day shown", [](TimetableWindow& f) { f.click("cmdGun_3"); } },
+        { "another profile edited",
+            [](TimetableWindow& f) {
+                ASSERT_TRUE(createProfile(f.db, "Yaz Okulu"));
+                Q_EMIT f.child<OzelGunlerPage>("OzelGunlerPage")->editingStarted("Yaz Okulu");
+                ASSERT_TRUE(f.window->schedule().DuzenAyarModu);
+            } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TimetableWindow f(1); // Tuesday
+        frmOzelZil& window = f.specialBell("ImgBasla_0");
+        window.findChild<QAbstractButton*>("chkOzelZil")->click();
+        c.away(f);
+        // The cell it was opened for is gone from the grid: so is the window.
+        EXPECT_FALSE(window.isVisible());
+        TimetableWindow::press(window, "cmdKaydet");
+        EXPECT_EQ(
+            queryRows(f.folder.databasePath(), "SELECT COUNT(*) FROM TABLEOZELZIL WHERE OGRETMEN <> ''"),
+            QStringList { "0" });
+        EXPECT_EQ(f.colour("Basla", 0), kWhite);
+    }
+}
+
 TEST(TimetableGrid, TheAssistantFillsTheDayShownAndTheDayIsThenSavedLikeATypedOne)
 {
     TimetableWindow f(0);
@@ -424,13 +460,16 @@ TEST(TimetableGrid, WithNoProfileInForceTheDayOfNoProfileIsSaved)
     // The only profile ended long ago; the timetable rows belong to no profile (their owner is Null).
     TimetableWindow f(0, [](WindowFixture& w) {
         w.db.run("INSERT INTO TABLEDUZEN VALUES ('Eski', '01.01.2020', '31.01.2020', '-')");
-        w.db.run("UPDATE TABLESAATPZT SET DUZEN = NULL");
+        w.db.run("UPDATE TABLESAATPZT SET DUZEN = NULL, OGRN1 = '08:30', SAATCHECK = '1000'");
     });
     ASSERT_EQ(f.window->schedule().DuzenSimdiki, "");
+    // The grid shows that day as stored, and its save keeps what was not typed over.
+    EXPECT_EQ(f.rowShown(0), "08:30|__:__|__:__|1000");
     f.type("Basla", 0, "0840");
     f.saveWithTheMouse();
-    EXPECT_EQ(queryRows(f.folder.databasePath(), "SELECT BASLA1 FROM TABLESAATPZT WHERE DUZEN IS NULL"),
-        QStringList { "08:40" });
+    EXPECT_EQ(queryRows(f.folder.databasePath(),
+                  "SELECT OGRN1, BASLA1, substr(SAATCHECK, 1, 4) FROM TABLESAATPZT WHERE DUZEN IS NULL"),
+        QStringList { "08:30|08:40|1000" });
 }
 
 TEST(TimetableGrid, TheAssistantsEdgeDaysFillTheGridAndPassTheCheckAndTheSave)
