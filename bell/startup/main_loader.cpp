@@ -141,22 +141,9 @@ void MainLoader::run(ScheduleState& state, WindowTexts& texts)
     if (!models.day.brokenTags.isEmpty())
         m_log.write(QStringLiteral("special-bell tags that are not eight fields, taken as none: %1")
                         .arg(models.day.brokenTags.join(QStringLiteral(", "))));
-    // While another profile is edited the bells go on with the profile in force: its models and work list
-    // are left as they are within the day (unsaved choices such as a picked anthem stay), and read again
-    // for a new day, or that day would ring the list of the day before.
-    if (state.DuzenAyarModu && m_workListDay != today) {
-        const std::optional<QString> inForce = chooseProfileInForce(state.profiles, today);
-        QList<FailedStep> todays;
-        loadScheduleModels(m_db, inForce ? ProfileCondition::named(*inForce) : ProfileCondition::noProfile(),
-            today, state.models, m_fileExists, true, &todays);
-        for (const FailedStep& step : std::as_const(todays))
-            m_log.write(
-                QStringLiteral("load step '%1' of today's profile skipped: %2").arg(step.name, step.error));
-    }
-    if (!state.DuzenAyarModu || m_workListDay != today) {
+    if (!state.DuzenAyarModu) {
         takeLoadedSettings(state);
         state.workList = buildWorkList(state.models, today, m_fileExists);
-        m_workListDay = today;
         m_log.write(QStringLiteral("work list built: %1 items for %2")
                         .arg(state.workList.size())
                         .arg(today.toString(Qt::ISODate)));

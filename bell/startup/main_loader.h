@@ -64,7 +64,6 @@ private:
     const Clock& m_clock;
     QList<std::pair<QString, std::function<bool(ScheduleState&)>>> m_extraSteps;
     std::function<bool(const QString&)> m_fileExists;
-    QDate m_workListDay; // the day today's models and work list were last read for
 };
 
 } // namespace tanvolet

@@ -3,13 +3,11 @@
 #include "bell/audio/embedded_resources.h"
 #include "bell/audio/simulated_player.h"
 #include "bell/editing/hakkinda_page.h"
-#include "bell/editing/ozel_gunler_page.h"
 #include "bell/engine/bell_engine.h"
 #include "bell/engine/clock_sync_watcher.h"
 #include "bell/startup/frm_liste.h"
 #include "bell/store/database.h"
 #include "bell/store/institution.h"
-#include "bell/store/profile_operations.h"
 #include "bell/store/schema_upgrade.h"
 #include "bell/windows/accessible_names.h"
 #include "common/platform/desktop_integration.h"
@@ -371,36 +369,6 @@ TEST(frmListe, ANewDayKeepsTheAmplifierOnAndTheUnfoldedListWhole)
         expectColumnsWhole(list);
     }
     EXPECT_FALSE(f.window->Form_Unload());
-}
-
-TEST(frmListe, ANewDayWhileAnotherProfileIsEditedRingsTheNewDaysBells)
-{
-    // Someone started editing a profile and left it so overnight: the bells of the profile in force go on
-    // with the new day's timetable, not with the day before's.
-    WindowFixture f(true, [&](WindowFixture& w) {
-        ASSERT_TRUE(execSql(w.folder.databasePath(),
-            "UPDATE TABLESAATCRS SET OGRN1 = '23:00', SAATCHECK = '1000';"
-            "UPDATE TABLESAATPRS SET OGRN1 = '07:30', BASLA1 = '07:32', SAATCHECK = '1100';"
-            "UPDATE TABLEAYARLAR SET DERSBASLADI = 1, OGRTBASLADI = 1, DERSBASLADIPATH = '"
-                + w.soundFile("zil.wav") + "', OGRTBASLADIPATH = '" + w.soundFile("zil.wav") + "'"));
-    });
-    ASSERT_TRUE(createProfile(f.db, "Yaz Okulu"));
-    Q_EMIT f.child<OzelGunlerPage>("OzelGunlerPage")->editingStarted("Yaz Okulu");
-    ASSERT_TRUE(f.window->schedule().DuzenAyarModu);
-    const auto times = [&f] {
-        QStringList shown;
-        for (const WorkItem& item : f.window->schedule().workList)
-            shown << item.Saat + ' ' + item.Is2;
-        return shown;
-    };
-    ASSERT_EQ(times(), QStringList({ " Çarşamba", "23:00 Öğrenci Zili" }));
-    f.clock.setWallTime(QDateTime(QDate(2026, 12, 17), QTime(0, 0, 50)));
-    f.clock.advance(30 * 1000);
-    ASSERT_TRUE(f.log.contains("new day 2026-12-17"));
-    EXPECT_EQ(times(), QStringList({ " Perşembe", "07:30 Öğrenci Zili", "07:32 Öğretmen Zili" }));
-    // The pages still show the profile being edited.
-    EXPECT_TRUE(f.window->schedule().DuzenAyarModu);
-    EXPECT_EQ(f.window->schedule().DuzenSimdiki, "Yaz Okulu");
 }
 
 TEST(frmListe, InstitutionNameThatCannotBeSavedIsReportedAndNotShown)
