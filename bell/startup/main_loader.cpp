@@ -91,15 +91,16 @@ bool MainLoader::chooseProfile(ScheduleState& state)
     state.profiles = readProfiles(m_db, &ok);
     if (!ok)
         return false;
-    if (state.DuzenAyarModu)
-        return true;
     const std::optional<QString> inForce = chooseProfileInForce(state.profiles, m_clock.now().date());
-    state.DuzenSimdiki = inForce.value_or(QString());
-    state.DuzenKullanilanSQLicin
-        = inForce ? ProfileCondition::named(*inForce) : ProfileCondition::noProfile();
-    state.DuzenAyarlanan.clear();
+    m_todaysRows = inForce ? ProfileCondition::named(*inForce) : ProfileCondition::noProfile();
     m_log.write(inForce ? QStringLiteral("profile in force: %1").arg(*inForce)
                         : QStringLiteral("no profile covers today"));
+    // The profile being edited stays the one shown.
+    if (state.DuzenAyarModu)
+        return true;
+    state.DuzenSimdiki = inForce.value_or(QString());
+    state.DuzenKullanilanSQLicin = m_todaysRows;
+    state.DuzenAyarlanan.clear();
     return true;
 }
 
@@ -112,6 +113,20 @@ bool MainLoader::readInstitution(WindowTexts& texts)
         return false;
     texts.institutionName = query.next() ? query.value(0).toString() : QString();
     return true;
+}
+
+void MainLoader::loadModels(const ProfileCondition& rows, const QDate& today, ScheduleModels& models)
+{
+    QList<FailedStep> failed;
+    loadScheduleModels(m_db, rows, today, models, m_fileExists, true, &failed);
+    for (const FailedStep& step : std::as_const(failed))
+        m_log.write(QStringLiteral("load step '%1' skipped: %2").arg(step.name, step.error));
+    if (!models.day.invalidTimes.isEmpty())
+        m_log.write(QStringLiteral("timetable cells that hold no time, taken as unset: %1")
+                        .arg(models.day.invalidTimes.join(QStringLiteral(", "))));
+    if (!models.day.brokenTags.isEmpty())
+        m_log.write(QStringLiteral("special-bell tags that are not eight fields, taken as none: %1")
+                        .arg(models.day.brokenTags.join(QStringLiteral(", "))));
 }
 
 void MainLoader::run(ScheduleState& state, WindowTexts& texts)
@@ -129,19 +144,13 @@ void MainLoader::run(ScheduleState& state, WindowTexts& texts)
     texts.caption
         = state.DuzenKullanilanSQLicin.holdsName() ? profileCaption(state.DuzenSimdiki) : versionCaption();
     const QDate today = m_clock.now().date();
-    QList<FailedStep> failed;
-    // While a profile is edited its models go to the pages only: today's stay with the engine.
-    ScheduleModels& models = state.shownModels();
-    loadScheduleModels(m_db, state.DuzenKullanilanSQLicin, today, models, m_fileExists, true, &failed);
-    for (const FailedStep& step : std::as_const(failed))
-        m_log.write(QStringLiteral("load step '%1' skipped: %2").arg(step.name, step.error));
-    if (!models.day.invalidTimes.isEmpty())
-        m_log.write(QStringLiteral("timetable cells that hold no time, taken as unset: %1")
-                        .arg(models.day.invalidTimes.join(QStringLiteral(", "))));
-    if (!models.day.brokenTags.isEmpty())
-        m_log.write(QStringLiteral("special-bell tags that are not eight fields, taken as none: %1")
-                        .arg(models.day.brokenTags.join(QStringLiteral(", "))));
-    if (!state.DuzenAyarModu) {
+    // While a profile is edited its models go to the pages only: today's stay with the engine, and are read
+    // again only when the day has changed since they were read (the edit may last over midnight).
+    if (state.DuzenAyarModu)
+        loadModels(state.DuzenKullanilanSQLicin, today, state.editedModels);
+    if (!state.DuzenAyarModu || m_todayLoadedFor != today) {
+        loadModels(state.DuzenAyarModu ? m_todaysRows : state.DuzenKullanilanSQLicin, today, state.models);
+        m_todayLoadedFor = today;
         takeLoadedSettings(state);
         state.workList = buildWorkList(state.models, today, m_fileExists);
         m_log.write(QStringLiteral("work list built: %1 items for %2")

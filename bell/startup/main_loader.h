@@ -1,5 +1,7 @@
 #pragma once
 
+#include "bell/store/profiles.h"
+
 #include <QDate>
 #include <QString>
 #include <functional>
@@ -11,6 +13,7 @@ class Database;
 class EventLog;
 class ProcessTable;
 class SettingsStore;
+struct ScheduleModels;
 struct ScheduleState;
 
 // What the window shows of a load: its caption and the institution's name.
@@ -53,7 +56,11 @@ private:
     bool resetVelumoSignal();
     bool firstStart();
     bool m_createdOnThisLoad = false;
+    // Reads the profile list and the profile in force today (m_todaysRows); outside an edit that profile
+    // becomes the one shown.
     bool chooseProfile(ScheduleState& state);
+    // Reads the models of those rows for today and logs what could not be read.
+    void loadModels(const ProfileCondition& rows, const QDate& today, ScheduleModels& models);
     bool readInstitution(WindowTexts& texts);
     void runStep(const QString& name, const std::function<bool()>& step);
 
@@ -64,6 +71,8 @@ private:
     const Clock& m_clock;
     QList<std::pair<QString, std::function<bool(ScheduleState&)>>> m_extraSteps;
     std::function<bool(const QString&)> m_fileExists;
+    ProfileCondition m_todaysRows; // the rows of the profile in force, as the last load chose it
+    QDate m_todayLoadedFor; // the day today's models and work list were last read for
 };
 
 } // namespace tanvolet

@@ -8,6 +8,7 @@
 #include "bell/startup/frm_liste.h"
 #include "bell/store/database.h"
 #include "bell/store/institution.h"
+#include "bell/store/profile_operations.h"
 #include "bell/store/schema_upgrade.h"
 #include "bell/windows/accessible_names.h"
 #include "common/platform/desktop_integration.h"
@@ -28,6 +29,7 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
@@ -441,6 +443,55 @@ TEST(frmListe, LoadPutsTheScheduleInStepAndRingsTheNextBell)
     EXPECT_FALSE(f.window->engine().TimerZamanKontrol().isActive());
     f.clock.advance(40 * 60 * 1000);
     EXPECT_EQ(f.player.plays().size(), 1);
+}
+
+TEST(frmListe, ANewDayWhileAProfileIsEditedRingsTheNewDaysBellsAndKeepsTheEdit)
+{
+    QString wednesday;
+    QString thursday;
+    WindowFixture f(true, [&](WindowFixture& w) {
+        wednesday = w.soundFile("çarşamba.wav");
+        thursday = w.soundFile("perşembe.wav");
+        // The main profile rings on Wednesday at 00:05; Thursday has a profile of its own, whose first bell
+        // is at 07:30.
+        bool created = false;
+        ASSERT_TRUE(createMainProfileOnFirstStart(w.db, &created));
+        ASSERT_TRUE(createProfile(w.db, "Perşembe'ye Özel"));
+        ASSERT_TRUE(finishProfileEdit(w.db, "Perşembe'ye Özel", "Perşembe'ye Özel",
+            ProfileRange { QDate(2026, 12, 17), QDate(2026, 12, 17) }));
+        ASSERT_TRUE(execSql(w.folder.databasePath(),
+            "UPDATE TABLESAATCRS SET OGRN1 = '00:05', SAATCHECK = '1000';"
+            "UPDATE TABLESAATPRS SET OGRN1 = '07:30', SAATCHECK = '1000' WHERE DUZEN = 'Perşembe''ye Özel';"
+            "UPDATE TABLEAYARLAR SET DERSBASLADI = 1, DERSBASLADIPATH = '"
+                + wednesday + "' WHERE DUZEN = 'Ana Düzen';"
+                + "UPDATE TABLEAYARLAR SET DERSBASLADI = 1, DERSBASLADIPATH = '" + thursday
+                + "' WHERE DUZEN = 'Perşembe''ye Özel'"));
+    });
+    // The main profile is being edited when the day changes.
+    f.child<QComboBox>("cmbDuzenler")->setCurrentText("Ana Düzen");
+    f.click("cmdDuzenAyariBasla");
+    ASSERT_TRUE(f.window->schedule().DuzenAyarModu);
+    f.clock.setWallTime(QDateTime(QDate(2026, 12, 16), QTime(23, 59, 50)));
+    f.clock.advance(90 * 1000);
+    ASSERT_TRUE(f.log.contains("new day 2026-12-17"));
+
+    // Thursday's list of the profile in force on Thursday: nothing at 00:05, its own bell at 07:30.
+    const WorkList& list = f.window->schedule().workList;
+    ASSERT_EQ(list.size(), 2);
+    EXPECT_EQ(list[1].Saat, "07:30");
+    const qsizetype before = f.player.plays().size();
+    f.clock.advance(8 * 60 * 60 * 1000);
+    ASSERT_EQ(f.player.plays().size(), before + 1);
+    EXPECT_EQ(f.player.plays().last().path, thursday);
+
+    // The edit goes on: the pages still show the edited profile, and finishing it stores it.
+    EXPECT_TRUE(f.window->schedule().DuzenAyarModu);
+    EXPECT_EQ(f.window->windowTitle(), "TANVOLET - Versiyon : 1.0.0.0 - Ana Düzen DÜZENİ AYARLANIYOR !");
+    EXPECT_EQ(f.child<QLineEdit>("txtDersBasladi")->text(), wednesday);
+    f.click("cmdDuzenAyariBasla");
+    EXPECT_FALSE(f.window->schedule().DuzenAyarModu);
+    EXPECT_EQ(
+        f.window->windowTitle(), "TANVOLET - Versiyon : 1.0.0.0 - Perşembe'ye Özel Düzeni Kullanılıyor");
 }
 
 TEST(frmListe, TheScheduleHoldFollowsVelumosValueAfterTheAnthemChangedIt)
