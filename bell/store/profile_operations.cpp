@@ -241,6 +241,11 @@ ProfileResult finishProfileEdit(
                     "UPDATE TABLEDUZEN SET DUZEN = ?, DUZENBASLANGIC = ?, DUZENBITIS = ? WHERE DUZEN = ?"),
                 { newName, start, end, oldName }))
             return false;
+        // Special bells a deleted profile of the new name left behind would mix with the profile's own.
+        if (newName != oldName
+            && !exec(
+                db, QStringLiteral("DELETE FROM %1 WHERE DUZEN = ?").arg(kSpecialBellTable), { newName }))
+            return false;
         return std::all_of(renameTables().begin(), renameTables().end(), [&](const QString& table) {
             return exec(db, QStringLiteral("UPDATE %1 SET DUZEN = ? WHERE DUZEN = ?").arg(table),
                 { newName, oldName });

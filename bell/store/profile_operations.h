@@ -57,7 +57,8 @@ ProfileResult deleteProfile(Database& db, const QString& name);
 ProfileResult makeMainProfile(Database& db, const QString& name);
 
 // Stores an edited profile: its range (none: 01.01.2000 to 01.01.2100) and its name, which every row of
-// the profile takes, special bells included. Runs also when the name is unchanged.
+// the profile takes, special bells included; special bells a deleted profile of the new name left are
+// removed. Runs also when the name is unchanged.
 ProfileResult finishProfileEdit(
     Database& db, const QString& oldName, const QString& newName, const std::optional<ProfileRange>& range);
 

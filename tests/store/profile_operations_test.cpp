@@ -234,6 +234,21 @@ TEST_F(ProfileOperations, FinishingAnEditStoresTheRangeAndMovesEveryRowToTheName
     }
 }
 
+TEST_F(ProfileOperations, AProfileRenamedToADeletedProfilesNameKeepsOnlyItsOwnSpecialBells)
+{
+    // The deleted profile's special bells are left behind under its name.
+    ASSERT_TRUE(deleteProfile(db, kDated));
+    ASSERT_FALSE(rowsOf(kSpecialBells, kDated).isEmpty());
+    const QStringList own = rowsOf(kSpecialBells, kQuoted);
+    const QStringList others = rowsNotOf({ kDated, kQuoted });
+
+    ASSERT_TRUE(finishProfileEdit(db, kQuoted, kDated, std::nullopt));
+
+    EXPECT_EQ(rowsOf(kSpecialBells, kDated), own);
+    EXPECT_EQ(rowsOf(kSpecialBells, kQuoted), QStringList());
+    EXPECT_EQ(rowsNotOf({ kDated, kQuoted }), others);
+}
+
 TEST_F(ProfileOperations, AFailingStatementMidwayLeavesEveryTableAsItWas)
 {
     const struct
