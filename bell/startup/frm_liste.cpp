@@ -372,7 +372,11 @@ void frmListe::connectPages()
         // Until its own rows are read the edited profile shows what was shown.
         m_state.editedModels = m_state.models;
         m_amplifier->stopLinkProblemTimer();
-        DuzenIleYukle(name);
+        m_state.DuzenSimdiki = name;
+        m_state.DuzenKullanilanSQLicin = ProfileCondition::named(name);
+        // Only the pages load: today's work list and the engine go on, and a bell that rings rings to its
+        // end.
+        loadWithoutSchedule();
     });
     connect(m_ozelGunler, &OzelGunlerPage::editingFinished, this, [this] {
         m_services.log.write(QStringLiteral("editing of profile '%1' finished").arg(m_state.DuzenAyarlanan));

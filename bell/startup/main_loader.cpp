@@ -132,7 +132,6 @@ void MainLoader::loadModels(const ProfileCondition& rows, const QDate& today, Sc
 void MainLoader::run(ScheduleState& state, WindowTexts& texts)
 {
     runStep(QStringLiteral("Velumo signal"), [&] { return resetVelumoSignal(); });
-    state.SimdiCalDurumu.clear();
     runStep(QStringLiteral("work folder"), [&] {
         state.workFolder = ensureWorkFolder(QProcessEnvironment::systemEnvironment());
         return !state.workFolder.isEmpty();
@@ -151,6 +150,10 @@ void MainLoader::run(ScheduleState& state, WindowTexts& texts)
     if (!state.DuzenAyarModu || m_todayLoadedFor != today) {
         loadModels(state.DuzenAyarModu ? m_todaysRows : state.DuzenKullanilanSQLicin, today, state.models);
         m_todayLoadedFor = today;
+        // The engine starts today's list afresh; a load of the edited profile alone leaves what plays alone.
+        state.SimdiCalDurumu.clear();
+        state.CalaniKesme = false;
+        state.IstiklalCaliyor = false;
         takeLoadedSettings(state);
         state.workList = buildWorkList(state.models, today, m_fileExists);
         m_log.write(QStringLiteral("work list built: %1 items for %2")
@@ -160,8 +163,6 @@ void MainLoader::run(ScheduleState& state, WindowTexts& texts)
     runStep(QStringLiteral("institution name"), [&] { return readInstitution(texts); });
     for (const auto& [name, step] : std::as_const(m_extraSteps))
         runStep(name, [&] { return step(state); });
-    state.CalaniKesme = false;
-    state.IstiklalCaliyor = false;
 }
 
 } // namespace tanvolet

@@ -186,6 +186,29 @@ TEST(AyarlarKaydet, WhileAnotherProfileIsEditedWritesThatOneAndTodaysBellsKeepTh
     EXPECT_FALSE(f.window->schedule().DuzenAyarModu);
 }
 
+TEST(AyarlarKaydet, StartingAnEditWhileTodaysBellRingsLetsItRingToItsEnd)
+{
+    QString bell;
+    WindowFixture f(true, [&](WindowFixture& w) {
+        bell = w.soundFile("zil.wav");
+        ASSERT_TRUE(execSql(w.folder.databasePath(),
+            "UPDATE TABLESAATCRS SET OGRN1 = '09:16', SAATCHECK = '1000';"
+            "UPDATE TABLEAYARLAR SET DERSBASLADI = 1, DERSBASLADIPATH = '"
+                + bell + "'"));
+    });
+    f.clock.advance(61 * 1000);
+    ASSERT_EQ(f.player.plays().size(), 1);
+    ASSERT_EQ(f.player.state(), Player::State::Playing);
+
+    // The bell lasts three seconds; a second into it the profile in force is taken into editing.
+    f.clock.advance(1000);
+    f.click("cmdDuzenAyariBasla");
+    ASSERT_TRUE(f.window->schedule().DuzenAyarModu);
+    EXPECT_EQ(f.player.state(), Player::State::Playing);
+    EXPECT_EQ(f.player.currentSource(), bell);
+    EXPECT_EQ(f.player.plays().size(), 1);
+}
+
 TEST(SabitleriKaydet, WritesTheConstantsToEveryProfilesRowAndColoursComeBackAtTheNextLoad)
 {
     ThreeProfiles f;
