@@ -40,8 +40,9 @@ public:
     void showProfiles(const QDate& today);
 
 Q_SIGNALS:
-    // DuzenIleYukle with an empty name: the profile in force is chosen again (after copy, delete, make main).
-    // The main window clears DuzenAyarModu first.
+    // The profile in force is chosen again (after copy, delete, make main). The main window clears
+    // DuzenAyarModu first; it reloads (DuzenIleYukle with an empty name) only when another profile is in
+    // force now, else it refills the profile list and today's bells go on.
     void reloadRequested();
     // Start editing: the main window sets DuzenAyarlanan=name, DuzenAyarModu=true, loads that profile (which
     // calls showProfiles again), sets the caption and stops the relay-link warning timer.

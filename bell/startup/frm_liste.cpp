@@ -363,6 +363,18 @@ void frmListe::connectPages()
     connectTimetablePage();
     connect(m_ozelGunler, &OzelGunlerPage::reloadRequested, this, [this] {
         m_state.DuzenAyarModu = false;
+        // An operation that leaves today's profile in force (a copy, another profile deleted) changes nothing
+        // of today: the list is read again and a bell that rings rings to its end.
+        bool read = false;
+        const QList<ProfileRow> profiles = readProfiles(m_services.db, &read);
+        const std::optional<QString> inForce = chooseProfileInForce(profiles, m_services.clock.now().date());
+        const ProfileCondition rows
+            = inForce ? ProfileCondition::named(*inForce) : ProfileCondition::noProfile();
+        if (read && m_state.DuzenAyarlanan.isEmpty() && rows == m_state.DuzenKullanilanSQLicin) {
+            m_state.profiles = profiles;
+            m_ozelGunler->showProfiles(m_services.clock.now().date());
+            return;
+        }
         DuzenIleYukle(QString());
     });
     connect(m_ozelGunler, &OzelGunlerPage::editingStarted, this, [this](const QString& name) {

@@ -19,6 +19,7 @@
 #include <QSlider>
 #include <QStandardPaths>
 #include <QtTest/QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace tanvolet;
@@ -186,27 +187,59 @@ TEST(AyarlarKaydet, WhileAnotherProfileIsEditedWritesThatOneAndTodaysBellsKeepTh
     EXPECT_FALSE(f.window->schedule().DuzenAyarModu);
 }
 
-TEST(AyarlarKaydet, StartingAnEditWhileTodaysBellRingsLetsItRingToItsEnd)
+TEST(ProfileOperationsInTheWindow, ThoseThatLeaveTodaysProfileInForceLetTodaysBellRingToItsEnd)
 {
-    QString bell;
-    WindowFixture f(true, [&](WindowFixture& w) {
-        bell = w.soundFile("zil.wav");
-        ASSERT_TRUE(execSql(w.folder.databasePath(),
-            "UPDATE TABLESAATCRS SET OGRN1 = '09:16', SAATCHECK = '1000';"
-            "UPDATE TABLEAYARLAR SET DERSBASLADI = 1, DERSBASLADIPATH = '"
-                + bell + "'"));
-    });
-    f.clock.advance(61 * 1000);
-    ASSERT_EQ(f.player.plays().size(), 1);
-    ASSERT_EQ(f.player.state(), Player::State::Playing);
+    const struct
+    {
+        const char* what;
+        std::function<void(WindowFixture&)> operation;
+        QStringList profiles; // the list afterwards
+    } cases[] = {
+        { "editing started", [](WindowFixture& f) { f.click("cmdDuzenAyariBasla"); },
+            { "Ana Düzen", "Yaz Okulu" } },
+        { "profile copied",
+            [](WindowFixture& f) {
+                f.messages.inputs.push_back(QString("Ana Düzen'in Kopyası"));
+                f.click("cmdDuzeniFarkliKaydet");
+            },
+            { "Ana Düzen", "Yaz Okulu", "Ana Düzen'in Kopyası" } },
+        { "another profile deleted",
+            [](WindowFixture& f) {
+                f.child<QComboBox>("cmbDuzenler")->setCurrentText("Yaz Okulu");
+                f.messages.answers.push_back(MesajEvet);
+                f.click("cmdDuzeniSil");
+            },
+            { "Ana Düzen" } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QString bell;
+        WindowFixture f(true, [&](WindowFixture& w) {
+            bell = w.soundFile("zil.wav");
+            bool created = false;
+            ASSERT_TRUE(createMainProfileOnFirstStart(w.db, &created));
+            ASSERT_TRUE(createProfile(w.db, "Yaz Okulu"));
+            ASSERT_TRUE(execSql(w.folder.databasePath(),
+                "UPDATE TABLESAATCRS SET OGRN1 = '09:16', SAATCHECK = '1000';"
+                "UPDATE TABLEAYARLAR SET DERSBASLADI = 1, DERSBASLADIPATH = '"
+                    + bell + "'"));
+        });
+        f.clock.advance(61 * 1000);
+        ASSERT_EQ(f.player.plays().size(), 1);
+        ASSERT_EQ(f.player.state(), Player::State::Playing);
 
-    // The bell lasts three seconds; a second into it the profile in force is taken into editing.
-    f.clock.advance(1000);
-    f.click("cmdDuzenAyariBasla");
-    ASSERT_TRUE(f.window->schedule().DuzenAyarModu);
-    EXPECT_EQ(f.player.state(), Player::State::Playing);
-    EXPECT_EQ(f.player.currentSource(), bell);
-    EXPECT_EQ(f.player.plays().size(), 1);
+        // The bell lasts three seconds; a second into it the operation is done.
+        f.clock.advance(1000);
+        c.operation(f);
+        QStringList listed;
+        auto* combo = f.child<QComboBox>("cmbDuzenler");
+        for (int i = 0; i < combo->count(); ++i)
+            listed << combo->itemText(i);
+        EXPECT_EQ(listed, c.profiles);
+        EXPECT_EQ(f.player.state(), Player::State::Playing);
+        EXPECT_EQ(f.player.currentSource(), bell);
+        EXPECT_EQ(f.player.plays().size(), 1);
+    }
 }
 
 TEST(SabitleriKaydet, WritesTheConstantsToEveryProfilesRowAndColoursComeBackAtTheNextLoad)
