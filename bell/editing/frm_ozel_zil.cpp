@@ -260,10 +260,18 @@ void frmOzelZil::onReset(Reset scope)
         Q_EMIT resetRequested(scope);
 }
 
+void frmOzelZil::dismiss()
+{
+    m_dismissing = true;
+    close();
+    m_dismissing = false;
+}
+
 void frmOzelZil::closeEvent(QCloseEvent* event)
 {
-    // Whatever the window tried goes quiet with it.
-    Q_EMIT stopRequested();
+    // Whatever the window tried goes quiet with it when the user closes it.
+    if (!m_dismissing)
+        Q_EMIT stopRequested();
     QWidget::closeEvent(event);
 }
 

@@ -42,6 +42,9 @@ public:
     SpecialBellTag tagShown() const;
     // The main window's answer to saveRequested: whether the database took the tag.
     void saved(bool ok);
+    // Closes the window without the stop its closing otherwise asks for: the main window dismisses it when
+    // its cell is no longer shown, and a bell of the schedule that rings then must ring on.
+    void dismiss();
 
 Q_SIGNALS:
     // "Çal": play path now at level, for the duration list entry's text.
@@ -74,6 +77,7 @@ private:
     std::unique_ptr<Ui::frmOzelZil> m_ui;
     int m_row = 1;
     BellCell m_kind = BellCell::Student;
+    bool m_dismissing = false;
 };
 
 } // namespace tanvolet

@@ -222,7 +222,7 @@ void frmListe::closeSpecialBellOfAnotherDay()
 {
     if (m_ozelZil && m_ozelZil->isVisible() && !specialBellCellShown()) {
         m_services.log.write(QStringLiteral("special-bell window closed: its day is no longer shown"));
-        m_ozelZil->close();
+        m_ozelZil->dismiss();
     }
 }
 

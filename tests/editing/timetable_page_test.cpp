@@ -337,12 +337,21 @@ TEST(TimetableGrid, ASpecialBellWindowLeftOpenNeverSavesIntoAnotherDayOrProfile)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        TimetableWindow f(1); // Tuesday
+        TimetableWindow f(1, [](WindowFixture& w) {
+            ASSERT_TRUE(execSql(w.folder.databasePath(),
+                "UPDATE TABLESAATCRS SET OGRN1 = '09:16', SAATCHECK = '1000';"
+                "UPDATE TABLEAYARLAR SET DERSBASLADI = 1, DERSBASLADIPATH = '"
+                    + w.soundFile("zil.wav") + "'"));
+        }); // Tuesday shown; today is Wednesday
+        // Today's bell rings (three seconds) while the user works in the window.
+        f.clock.advance(61 * 1000);
+        ASSERT_EQ(f.player.state(), Player::State::Playing);
         frmOzelZil& window = f.specialBell("ImgBasla_0");
         window.findChild<QAbstractButton*>("chkOzelZil")->click();
         c.away(f);
-        // The cell it was opened for is gone from the grid: so is the window.
+        // The cell it was opened for is gone from the grid: so is the window, and the bell rings on.
         EXPECT_FALSE(window.isVisible());
+        EXPECT_EQ(f.player.state(), Player::State::Playing);
         TimetableWindow::press(window, "cmdKaydet");
         EXPECT_EQ(
             queryRows(f.folder.databasePath(), "SELECT COUNT(*) FROM TABLEOZELZIL WHERE OGRETMEN <> ''"),
