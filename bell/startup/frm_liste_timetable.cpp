@@ -98,7 +98,7 @@ void frmListe::loadDayIntoGrid(int index)
         m_services.log.write(
             QStringLiteral("weekday %1 not loaded: %2").arg(index).arg(m_services.db.lastError()));
     if (!day.brokenTags.isEmpty())
-        m_services.log.write(QStringLiteral("special-bell tags that are not eight fields, taken as none: %1")
+        m_services.log.write(QStringLiteral("special-bell tags that do not read, taken as none: %1")
                                  .arg(day.brokenTags.join(QStringLiteral(", "))));
     m_shownDay = index;
     m_dersSaatleri->setDay(day, index);

@@ -125,7 +125,7 @@ void MainLoader::loadModels(const ProfileCondition& rows, const QDate& today, Sc
         m_log.write(QStringLiteral("timetable cells that hold no time, taken as unset: %1")
                         .arg(models.day.invalidTimes.join(QStringLiteral(", "))));
     if (!models.day.brokenTags.isEmpty())
-        m_log.write(QStringLiteral("special-bell tags that are not eight fields, taken as none: %1")
+        m_log.write(QStringLiteral("special-bell tags that do not read, taken as none: %1")
                         .arg(models.day.brokenTags.join(QStringLiteral(", "))));
 }
 
