@@ -67,8 +67,6 @@ struct DayTimetable
 // Whether text is a time of day "HH:MM" (00:00 to 23:59).
 bool isValidTimeText(const QString& text);
 
-inline constexpr int kSpecialBellFields = 8;
-
 // Whether a special-bell tag marks an active special bell: it reads as a tag (eight fields, numbers where
 // numbers belong) and its first field is not 0. The grid, the special-bell window and the work list read a
 // tag alike: what is shown green is what rings.
