@@ -1,6 +1,7 @@
 #include "bell/editing/ders_saatleri_page.h"
 
 #include "bell/engine/timetable_assistant.h"
+#include "bell/store/schema.h"
 #include "ui_ders_saatleri_page.h"
 
 #include <QCheckBox>
@@ -108,6 +109,13 @@ void DersSaatleriPage::buildRows()
             row.notes[static_cast<size_t>(k)] = note;
             const TimeCell cell { i, kBellCells[k] };
             connect(note, &QToolButton::clicked, this, [this, cell] { Q_EMIT specialBellRequested(cell); });
+            // An unticked bell rings nothing: what was typed into its time is no longer an error.
+            connect(box, &QCheckBox::toggled, this, [this, i, k](bool on) {
+                if (on || m_typed[static_cast<size_t>(i)][static_cast<size_t>(k)].isEmpty())
+                    return;
+                m_typed[static_cast<size_t>(i)][static_cast<size_t>(k)].clear();
+                repaint(i, k, m_tags[static_cast<size_t>(i)][static_cast<size_t>(k)]);
+            });
             // The power-off row has its exit time and box only, and no special bell.
             const bool shown = !powerOff || k == 2;
             box->setVisible(shown);
@@ -142,11 +150,66 @@ bool DersSaatleriPage::eventFilter(QObject* watched, QEvent* event)
         // After the click that gave the focus has placed the cursor.
         QTimer::singleShot(0, cell, [cell] { cell->selectAll(); });
     } else if (cell && event->type() == QEvent::FocusOut) {
-        const QString clean = cleanTimeText(cell->displayText());
-        if (clean != cell->displayText())
-            cell->setText(clean);
+        cellLeft(cell);
     }
     return QWidget::eventFilter(watched, event);
+}
+
+QString DersSaatleriPage::typingErrorOf(int row, int kind) const
+{
+    const Row& cells = m_rows[static_cast<size_t>(row)];
+    const QString typed = cells.times[static_cast<size_t>(kind)]->displayText();
+    const bool emptied
+        = typed != QLatin1String(kUnsetTime) && cleanTimeText(typed) == QLatin1String(kUnsetTime);
+    return emptied && cells.bells[static_cast<size_t>(kind)]->isChecked() ? typed : QString();
+}
+
+void DersSaatleriPage::cellLeft(QLineEdit* cell)
+{
+    for (int i = 0; i < 24; ++i) {
+        for (int k = 0; k < 3; ++k) {
+            if (m_rows[static_cast<size_t>(i)].times[static_cast<size_t>(k)] != cell)
+                continue;
+            // A valid time typed clears the mark; a time that does not read leaves the cell empty, marked.
+            QString& typed = m_typed[static_cast<size_t>(i)][static_cast<size_t>(k)];
+            const QString error = typingErrorOf(i, k);
+            if (!error.isEmpty())
+                typed = error;
+            else if (isValidTimeText(cell->displayText()))
+                typed.clear();
+            const QString clean = cleanTimeText(cell->displayText());
+            if (clean != cell->displayText())
+                cell->setText(clean);
+            repaint(i, k, m_tags[static_cast<size_t>(i)][static_cast<size_t>(k)]);
+            return;
+        }
+    }
+}
+
+QList<DersSaatleriPage::TypingError> DersSaatleriPage::typingErrors() const
+{
+    QList<TypingError> errors;
+    for (int i = 0; i < 24; ++i) {
+        for (int k = 0; k < 3; ++k) {
+            const QLineEdit* cell = m_rows[static_cast<size_t>(i)].times[static_cast<size_t>(k)];
+            QString typed = cell->hasFocus() ? typingErrorOf(i, k) : QString();
+            if (typed.isEmpty() && !(cell->hasFocus() && isValidTimeText(cell->displayText())))
+                typed = m_typed[static_cast<size_t>(i)][static_cast<size_t>(k)];
+            if (!typed.isEmpty())
+                errors.append({ TimeCell { i, kBellCells[k] }, cell->accessibleName(), typed });
+        }
+    }
+    return errors;
+}
+
+void DersSaatleriPage::repaint(int row, int kind, const QString& tag)
+{
+    const auto r = static_cast<size_t>(row);
+    const auto c = static_cast<size_t>(kind);
+    QLineEdit* cell = m_rows[r].times[c];
+    const QString& typed = m_typed[r][c];
+    paintCell(cell, tag, m_red[r][c] || !typed.isEmpty());
+    cell->setToolTip(typed.isEmpty() ? QString() : QStringLiteral("Yazılan saat okunamadı: %1").arg(typed));
 }
 
 void DersSaatleriPage::markToday(int weekdayIndex)
@@ -199,8 +262,9 @@ void DersSaatleriPage::setDay(const DayTimetable& day, int dayIndex)
             cell->setText(isValidTimeText(slot.time(kind)) ? slot.time(kind) : QStringLiteral("__:__"));
             m_tags[static_cast<size_t>(i)][static_cast<size_t>(k)] = slot.tag(kind);
             m_red[static_cast<size_t>(i)][static_cast<size_t>(k)] = false;
-            paintCell(cell, slot.tag(kind), false);
+            m_typed[static_cast<size_t>(i)][static_cast<size_t>(k)].clear();
             row.bells[static_cast<size_t>(k)]->setChecked(slot.bell(kind));
+            repaint(i, k, slot.tag(kind));
         }
         row.music->setChecked(slot.TeneffusChk);
     }
@@ -229,9 +293,10 @@ void DersSaatleriPage::markOutOfOrder(const QList<TimeCell>& cells)
             const auto r = static_cast<size_t>(i);
             const auto c = static_cast<size_t>(k);
             const bool red = cells.contains(TimeCell { i, kBellCells[k] });
-            if (red || m_red[r][c])
-                paintCell(m_rows[r].times[c], QString(), red);
+            const bool wasRed = m_red[r][c];
             m_red[r][c] = red;
+            if (red || wasRed)
+                repaint(i, k, QString());
         }
     }
 }
@@ -240,7 +305,7 @@ void DersSaatleriPage::setCellTag(const TimeCell& cell, const QString& tag)
 {
     m_tags[static_cast<size_t>(cell.row)][static_cast<size_t>(cell.kind)] = tag;
     m_red[static_cast<size_t>(cell.row)][static_cast<size_t>(cell.kind)] = false;
-    paintCell(timeCell(cell), tag, false);
+    repaint(cell.row, static_cast<int>(cell.kind), tag);
 }
 
 QLineEdit* DersSaatleriPage::timeCell(const TimeCell& cell) const

@@ -44,6 +44,17 @@ public:
     DayTimetable dayShown(DayTimetable day) const;
     // The red marks of a check: these cells red; the cells the last check marked white.
     void markOutOfOrder(const QList<TimeCell>& cells);
+    // A cell of a ticked bell that the leave rule emptied ("2599", "11"): what was typed, and the cell's
+    // name as a screen reader says it ("3.Ders Öğrenci Saati").
+    struct TypingError
+    {
+        TimeCell cell;
+        QString name;
+        QString typed;
+    };
+    // The cells marked as typing errors, in the order of the day; a cell still being typed in counts as it
+    // will be when left. A mark goes when a valid time is typed, the box is unticked or a day is shown.
+    QList<TypingError> typingErrors() const;
     // A special bell set or cleared on a cell: its colour follows (tag: the cell's new tag).
     void setCellTag(const TimeCell& cell, const QString& tag);
     QLineEdit* timeCell(const TimeCell& cell) const;
@@ -80,12 +91,19 @@ private:
     };
     void buildRows();
     void paintCell(QLineEdit* cell, const QString& tag, bool red);
+    // Paints the cell from tag, its out-of-order mark and its typing error (red, what was typed as tip).
+    void repaint(int row, int kind, const QString& tag);
+    // What the leave rule makes of a cell's text: the typed text when it empties a ticked bell's cell.
+    QString typingErrorOf(int row, int kind) const;
+    // The cell left: cleaned by the leave rule, its typing error set or cleared.
+    void cellLeft(QLineEdit* cell);
 
     std::unique_ptr<Ui::DersSaatleriPage> m_ui;
     std::array<QPushButton*, 7> m_days {};
     std::array<Row, 24> m_rows {};
     std::array<std::array<QString, 3>, 24> m_tags {};
     std::array<std::array<bool, 3>, 24> m_red {};
+    std::array<std::array<QString, 3>, 24> m_typed {}; // typing errors: what was typed, else empty
 };
 
 } // namespace tanvolet

@@ -173,14 +173,13 @@ void frmOzelZil::showTag(const QString& text)
     Ui::frmOzelZil& ui = *m_ui;
     const std::optional<SpecialBellTag> tag = SpecialBellTag::parse(text);
     if (!tag) {
-        if (!text.isEmpty()) {
+        if (!text.isEmpty())
             m_log.write(QStringLiteral("special bell of row %1 (%2): tag '%3' does not read; shown as none")
                             .arg(m_row)
                             .arg(specialBellColumn(m_kind), text));
-            // The bell the window showed last is not this cell's: cleared, Kaydet cannot hand it on.
-            ui.chkOzelZil->setChecked(false);
-            ui.chkAnons->setChecked(false);
-        }
+        // The bell the window showed last is not this cell's: cleared, Kaydet cannot hand it on.
+        ui.chkOzelZil->setChecked(false);
+        ui.chkAnons->setChecked(false);
         ui.cmbOzelCalSuresi->setCurrentIndex(0);
         ui.cmbAnons->setCurrentIndex(0);
         return;

@@ -33,6 +33,9 @@ namespace tanvolet {
 namespace {
 
 const char* const kTimesOutOfOrder = "Hatalı Saatler Kırmızı İle Gösterilmiştir, Lütfen Düzeltiniz !";
+const char* const kTimesUnreadable
+    = "Şu saatler yanlış yazıldığı için silindi (kırmızı ile gösterilmiştir), lütfen düzeltiniz ya da zilin "
+      "kutucuğunu boşaltınız:\n%1";
 const char* const kNoGroupTicked = "Hafta İçi ve Hafta Sonu kutucuklarından en az birini seçmelisiniz";
 const char* const kReportNotRead = "Ders saatleri okunamadı.";
 const char* const kReportNotSaved = "Ders saatleri dosyaya yazılamadı.\n%1";
@@ -125,8 +128,23 @@ bool frmListe::timesInOrder(DayTimetable* shown)
     return marked.isEmpty();
 }
 
+bool frmListe::timesReadable()
+{
+    const QList<DersSaatleriPage::TypingError> errors = m_dersSaatleri->typingErrors();
+    if (errors.isEmpty())
+        return true;
+    QStringList named;
+    for (const DersSaatleriPage::TypingError& error : errors)
+        named.append(QStringLiteral("%1 (%2)").arg(error.name, error.typed));
+    m_services.messages.Mesaj(
+        QString::fromUtf8(kTimesUnreadable).arg(named.join(u'\n')), 16, QStringLiteral("UYARI"));
+    return false;
+}
+
 void frmListe::onSaatleriKontrolEt()
 {
+    if (!timesReadable())
+        return;
     if (timesInOrder())
         m_services.messages.Mesaj(QStringLiteral("Saatler Düzgün"), 64, QStringLiteral("UYARI"));
     else
@@ -148,6 +166,8 @@ void frmListe::saveTimetable(bool toGroup)
     if (m_shownDay < 0)
         return;
     DayTimetable day;
+    if (!timesReadable())
+        return;
     if (!timesInOrder(&day)) {
         m_services.messages.Mesaj(QString::fromUtf8(kTimesOutOfOrder), 16, QStringLiteral("UYARI"));
         return;

@@ -119,6 +119,11 @@ TEST(frmOzelZil, OpensForACellAndIsRetargetedByTheNext)
             "08:40 saatindeki 3. Öğretmen Zilini Ayarlıyorsunuz",
             { "x", kBell, "9", "3600", "Değiştir", "Çal", "Durdur", "x", kAnnouncement, "4", "Orjinal",
                 "Değiştir", "Çal", "Durdur" } },
+        // A cell without a tag right after a ticked one: nothing of the bell shown before is left to save.
+        { "exit bell without a tag after a ticked teacher bell", 4, BellCell::Exit, "09:30", "",
+            "4. Çıkış Zili", "09:30 saatindeki 4. Çıkış Zilini Ayarlıyorsunuz",
+            { "-", "", "9", "Orjinal", "Seç", "Çal(off)", "Durdur(off)", "-", "", "4", "Orjinal", "Seç",
+                "Çal(off)", "Durdur(off)" } },
         // A disabled bell keeps its levels and lists; its files are not shown.
         { "disabled exit bell", 12, BellCell::Exit, "15:10",
             "0|" + kBell + "|3|12|0|" + kAnnouncement + "|2|15", "12. Çıkış Zili",

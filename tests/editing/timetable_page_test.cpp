@@ -131,6 +131,49 @@ TEST(TimetableGrid, TypedTimesAreCleanedWhenTheCellIsLeft)
     }
 }
 
+TEST(TimetableGrid, AMistypedTimeOfATickedBellStaysMarkedAndTheCheckAndTheSaveNameIt)
+{
+    TimetableWindow f;
+    f.type("Ogrn", 2, "0840");
+    f.type("Basla", 2, "0845");
+    f.saveWithTheMouse();
+    const QStringList saved = f.dayRow("TABLESAATCRS", "OGRN3, BASLA3");
+    for (const char* box : { "OgrnChk_2", "BaslaChk_2" })
+        f.child<QCheckBox>(box)->setChecked(true);
+    f.child<QCheckBox>("OgrnChk_5")->setChecked(true); // ticked on a row never filled: no error
+    f.type("Ogrn", 2, "2599");
+    f.type("Basla", 2, "11");
+    // The leave rule still empties the cells, but they stay red and say what was typed.
+    EXPECT_EQ(f.cell("Ogrn", 2)->displayText(), "__:__");
+    EXPECT_EQ(f.colour("Ogrn", 2), kRed);
+    EXPECT_EQ(f.cell("Ogrn", 2)->toolTip(), "Yazılan saat okunamadı: 25:99");
+    EXPECT_EQ(f.cell("Basla", 2)->toolTip(), "Yazılan saat okunamadı: 11:__");
+    EXPECT_EQ(f.colour("Ogrn", 5), kWhite);
+
+    const QString named = "Şu saatler yanlış yazıldığı için silindi (kırmızı ile gösterilmiştir), lütfen "
+                          "düzeltiniz ya da zilin kutucuğunu boşaltınız:\n3.Ders Öğrenci Saati (25:99)\n"
+                          "3.Ders Öğretmen Saati (11:__)";
+    f.click("cmdSaatleriKontrolEt");
+    EXPECT_EQ(f.messages.shown.last().text, named);
+    EXPECT_EQ(f.messages.shown.last().style, 16);
+    const qsizetype shown = f.messages.shown.size();
+    f.saveWithTheMouse();
+    EXPECT_EQ(f.messages.shown.size(), shown + 1);
+    EXPECT_EQ(f.messages.shown.last().text, named);
+    EXPECT_EQ(f.dayRow("TABLESAATCRS", "OGRN3, BASLA3"), saved);
+
+    // A valid time typed, or the box unticked, takes the mark away; then the day checks and saves.
+    f.type("Ogrn", 2, "0850");
+    EXPECT_EQ(f.colour("Ogrn", 2), kWhite);
+    EXPECT_EQ(f.cell("Ogrn", 2)->toolTip(), "");
+    f.child<QCheckBox>("BaslaChk_2")->setChecked(false);
+    EXPECT_EQ(f.colour("Basla", 2), kWhite);
+    f.click("cmdSaatleriKontrolEt");
+    EXPECT_EQ(f.messages.shown.last().text, "Saatler Düzgün");
+    f.saveWithTheMouse();
+    EXPECT_EQ(f.dayRow("TABLESAATCRS", "OGRN3, BASLA3"), QStringList { "08:50|__:__" });
+}
+
 TEST(TimetableGrid, TheCheckMarksEachTimeNotLaterThanTheOneBeforeIt)
 {
     TimetableWindow f;
@@ -298,8 +341,12 @@ TEST(TimetableGrid, ASpecialBellSavedForTodayRingsTodayAndOneForAnotherDayWaitsF
     const WorkList today = f.window->schedule().workList;
     f.click("cmdGun_0");
     f.click("ImgOgrn_0");
-    // A cell without a tag keeps what the window showed: the box is still ticked from the last cell.
-    EXPECT_TRUE(window->findChild<QAbstractButton*>("chkOzelZil")->isChecked());
+    // A cell without a tag shows nothing of the cell before: its own bell is set up from scratch.
+    EXPECT_FALSE(window->findChild<QAbstractButton*>("chkOzelZil")->isChecked());
+    EXPECT_EQ(window->findChild<QLineEdit*>("txtOzelZil")->text(), "");
+    f.dialogs.files.push_back(tune);
+    window->findChild<QAbstractButton*>("chkOzelZil")->click();
+    QTest::mouseClick(window->findChild<QAbstractButton*>("cmdOzelZilDegistir"), Qt::LeftButton);
     QTest::mouseClick(window->findChild<QAbstractButton*>("cmdKaydet"), Qt::LeftButton);
     EXPECT_EQ(queryRows(f.folder.databasePath(),
                   "SELECT substr(OGRENCI, 1, 2) FROM TABLEOZELZIL WHERE GUN = 'PZT' AND DERS = '1'"),
