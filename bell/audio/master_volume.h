@@ -7,8 +7,8 @@
 
 namespace tanvolet {
 
-// The master level of the machine's default sound output, in the eleven steps of the "Windows Genel Sesi"
-// slider. Calls return within about a second, whatever the sound system does.
+// The master level of the machine's default sound output, in the eleven steps of the "Bilgisayarın Genel
+// Sesi" slider. Calls return within about a second, whatever the sound system does.
 class MasterVolume
 {
 public:

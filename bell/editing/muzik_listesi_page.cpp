@@ -1,5 +1,6 @@
 #include "bell/editing/muzik_listesi_page.h"
 
+#include "bell/audio/audio_types.h"
 #include "bell/editing/sound_file_picker.h"
 #include "common/platform/file_search.h"
 #include "common/platform/settings_store.h"
@@ -56,7 +57,13 @@ MuzikListesiPage::MuzikListesiPage(SettingsStore& settings, QWidget* parent)
     m_ui->setupUi(this);
     auto& ui = *m_ui;
     ui.FrameArama->hide();
-    for (QCheckBox* box : { ui.chkDosyaTuru_0, ui.chkDosyaTuru_1, ui.chkDosyaTuru_2, ui.chkDosyaTuru_3 }) {
+    // The last box stands for the other types this machine plays, named in its tip; none, no box.
+    const QStringList others = otherPlayableExtensions();
+    ui.chkDosyaTuru_4->setToolTip(
+        QStringLiteral("Diğer ses dosyaları (.%1)").arg(others.join(QStringLiteral(", ."))));
+    ui.chkDosyaTuru_4->setVisible(!others.isEmpty());
+    for (QCheckBox* box :
+        { ui.chkDosyaTuru_0, ui.chkDosyaTuru_1, ui.chkDosyaTuru_2, ui.chkDosyaTuru_3, ui.chkDosyaTuru_4 }) {
         box->setChecked(true);
         connect(box, &QCheckBox::toggled, this, [this] { applyPattern(); });
     }
@@ -228,7 +235,8 @@ void MuzikListesiPage::edited(MusicKind kind)
 TypeBoxes MuzikListesiPage::typeBoxes() const
 {
     return { m_ui->chkDosyaTuru_0->isChecked(), m_ui->chkDosyaTuru_1->isChecked(),
-        m_ui->chkDosyaTuru_2->isChecked(), m_ui->chkDosyaTuru_3->isChecked() };
+        m_ui->chkDosyaTuru_2->isChecked(), m_ui->chkDosyaTuru_3->isChecked(),
+        m_ui->chkDosyaTuru_4->isChecked() };
 }
 
 QString MuzikListesiPage::pattern() const

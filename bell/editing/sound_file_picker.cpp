@@ -1,5 +1,6 @@
 #include "bell/editing/sound_file_picker.h"
 
+#include "bell/audio/audio_types.h"
 #include "bell/windows/platform_dialogs.h"
 #include "common/platform/settings_store.h"
 
@@ -35,8 +36,15 @@ QString SoundFilePicker::title()
 QString SoundFilePicker::filter()
 {
     // Files copied from Windows often carry upper-case extensions.
-    return QStringLiteral("Ses Dosyaları(*.mb4,*.vb4,*.db4,*.mp3,*.wav,*.mid) "
-                          "(*.mb4 *.vb4 *.db4 *.mp3 *.wav *.mid *.MB4 *.VB4 *.DB4 *.MP3 *.WAV *.MID)");
+    QStringList shown;
+    QStringList lower;
+    QStringList upper;
+    for (const QString& extension : offeredSoundExtensions()) {
+        shown.append(QStringLiteral("*.") + extension);
+        lower.append(QStringLiteral("*.") + extension);
+        upper.append(QStringLiteral("*.") + extension.toUpper());
+    }
+    return QStringLiteral("Ses Dosyaları(%1) (%2)").arg(shown.join(u','), (lower + upper).join(u' '));
 }
 
 QString SoundFilePicker::folderFor(const QString& key) const

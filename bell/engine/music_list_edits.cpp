@@ -1,5 +1,6 @@
 #include "bell/engine/music_list_edits.h"
 
+#include "bell/audio/audio_types.h"
 #include "bell/store/database.h"
 
 #include <QFileInfo>
@@ -12,18 +13,33 @@ namespace {
 // Each box's part of the browser pattern, and the extensions it stands for.
 struct TypeBox
 {
-    const char* pattern;
+    QString pattern;
     QStringList extensions;
-    const char* captionWord; // in the search caption; none for the protected forms
+    QString captionWord; // in the search caption; none for the protected forms
 };
 
-const std::array<TypeBox, 4>& typeBoxes()
+TypeBox otherTypesBox()
 {
-    static const std::array<TypeBox, 4> boxes { {
-        { "*.mp3", { "mp3" }, "MP3 " },
-        { "*.wav", { "wav" }, "WAV " },
-        { "*.mid", { "mid" }, "MID " },
-        { "*.mb4;*.db4;*.vb4", { "mb4", "vb4", "db4" }, "" },
+    TypeBox box;
+    for (const QString& extension : otherPlayableExtensions()) {
+        box.extensions.append(extension);
+        box.captionWord += extension.toUpper() + u' ';
+    }
+    QStringList patterns;
+    for (const QString& extension : box.extensions)
+        patterns.append(QStringLiteral("*.") + extension);
+    box.pattern = patterns.join(u';');
+    return box;
+}
+
+const std::array<TypeBox, 5>& typeBoxes()
+{
+    static const std::array<TypeBox, 5> boxes { {
+        { QStringLiteral("*.mp3"), { "mp3" }, QStringLiteral("MP3 ") },
+        { QStringLiteral("*.wav"), { "wav" }, QStringLiteral("WAV ") },
+        { QStringLiteral("*.mid"), { "mid" }, QStringLiteral("MID ") },
+        { QStringLiteral("*.mb4;*.db4;*.vb4"), { "mb4", "vb4", "db4" }, QString() },
+        otherTypesBox(),
     } };
     return boxes;
 }
@@ -41,10 +57,15 @@ QString browserPattern(const TypeBoxes& boxes)
 {
     QStringList parts;
     for (size_t i = 0; i < boxes.size(); ++i) {
-        if (boxes[i])
-            parts.append(QString::fromLatin1(typeBoxes()[i].pattern));
+        if (boxes[i] && !typeBoxes()[i].pattern.isEmpty())
+            parts.append(typeBoxes()[i].pattern);
     }
-    return parts.isEmpty() ? QStringLiteral("*.mp3;*.wav;*.mid;*.mb4;*.vb4;*.db4") : parts.join(u';');
+    if (!parts.isEmpty())
+        return parts.join(u';');
+    QStringList every { QStringLiteral("*.mp3;*.wav;*.mid;*.mb4;*.vb4;*.db4") };
+    if (!typeBoxes().back().pattern.isEmpty())
+        every.append(typeBoxes().back().pattern);
+    return every.join(u';');
 }
 
 QStringList patternFilters(const QString& pattern)
@@ -56,7 +77,7 @@ QList<QStringList> searchKinds(const TypeBoxes& boxes)
 {
     QList<QStringList> kinds;
     for (size_t i = 0; i < boxes.size(); ++i) {
-        if (boxes[i])
+        if (boxes[i] && !typeBoxes()[i].extensions.isEmpty())
             kinds.append(typeBoxes()[i].extensions);
     }
     return kinds;
@@ -67,7 +88,7 @@ QString searchCaption(const QString& folder, const TypeBoxes& boxes)
     QString caption = folder + QStringLiteral(" klasöründe ve alt klasörlerinde bulunan ");
     for (size_t i = 0; i < boxes.size(); ++i) {
         if (boxes[i])
-            caption += QString::fromLatin1(typeBoxes()[i].captionWord);
+            caption += typeBoxes()[i].captionWord;
     }
     return caption;
 }

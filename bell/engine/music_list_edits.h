@@ -14,9 +14,9 @@ namespace tanvolet {
 
 class Database;
 
-// The four file-type boxes of the music browser and its search: MP3, WAV, MID and the protected forms
-// (.mb4, .vb4 and .db4 together).
-using TypeBoxes = std::array<bool, 4>;
+// The five file-type boxes of the music browser and its search: MP3, WAV, MID, the protected forms
+// (.mb4, .vb4 and .db4 together) and the other types the installed GStreamer plays (Ogg, Opus, FLAC, AAC).
+using TypeBoxes = std::array<bool, 5>;
 
 // The browser's pattern, such as "*.mp3;*.mb4;*.db4;*.vb4": the ticked boxes' parts in box order, every type
 // when no box is ticked.

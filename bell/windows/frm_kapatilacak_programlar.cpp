@@ -16,7 +16,7 @@ namespace tanvolet {
 namespace {
 
 // Programs have no extension here: every file is offered, and the user picks the program.
-const QString kProgramFilter = QStringLiteral("Uygulamalar (*)");
+const QString kProgramFilter = QStringLiteral("Program Dosyaları (*)");
 const QString kProgramFolder = QStringLiteral("/usr/bin");
 
 } // namespace
@@ -91,7 +91,7 @@ void frmKapatilacakProgramlar::onEkle()
     QString path;
     if (!inDialog([&] {
             path = m_dialogs.openFile(
-                this, QStringLiteral("Exe Yerini Gösterin"), kProgramFolder, kProgramFilter);
+                this, QStringLiteral("Program Dosyasını Gösterin"), kProgramFolder, kProgramFilter);
         }))
         return;
     if (path.isEmpty())

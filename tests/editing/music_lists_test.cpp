@@ -64,19 +64,25 @@ TEST(MusicListEdits, PatternsKindsAndCaptionFollowTheBoxesInTheirOrder)
         const char* pattern;
         qsizetype kinds;
     } cases[] = {
-        { { true, false, false, true }, "*.mp3;*.mb4;*.db4;*.vb4", 2 },
-        { { false, false, false, false }, "*.mp3;*.wav;*.mid;*.mb4;*.vb4;*.db4", 0 },
-        { { false, true, true, false }, "*.wav;*.mid", 2 },
+        { { true, false, false, true, false }, "*.mp3;*.mb4;*.db4;*.vb4", 2 },
+        // The test machine's GStreamer (base, good and bad plug-ins) plays all of the other types.
+        { { false, false, false, false, false },
+            "*.mp3;*.wav;*.mid;*.mb4;*.vb4;*.db4;*.ogg;*.oga;*.opus;*.flac;*.m4a;*.aac", 0 },
+        { { false, true, true, false, false }, "*.wav;*.mid", 2 },
+        { { false, false, false, false, true }, "*.ogg;*.oga;*.opus;*.flac;*.m4a;*.aac", 1 },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.pattern);
         EXPECT_EQ(browserPattern(c.boxes), c.pattern);
         EXPECT_EQ(searchKinds(c.boxes).size(), c.kinds);
     }
-    EXPECT_EQ(searchKinds({ false, true, false, true }),
-        (QList<QStringList> { { "wav" }, { "mb4", "vb4", "db4" } }));
-    EXPECT_EQ(searchCaption("/okul/müzik", { true, true, false, true }),
+    EXPECT_EQ(searchKinds({ false, true, false, true, true }),
+        (QList<QStringList> {
+            { "wav" }, { "mb4", "vb4", "db4" }, { "ogg", "oga", "opus", "flac", "m4a", "aac" } }));
+    EXPECT_EQ(searchCaption("/okul/müzik", { true, true, false, true, false }),
         "/okul/müzik klasöründe ve alt klasörlerinde bulunan MP3 WAV ");
+    EXPECT_EQ(searchCaption("/okul/müzik", { false, false, false, false, true }),
+        "/okul/müzik klasöründe ve alt klasörlerinde bulunan OGG OGA OPUS FLAC M4A AAC ");
 }
 
 TEST(MusicListEdits, SelectedEntriesMoveAsABlockAndStopAtTheEnds)
@@ -242,7 +248,7 @@ struct MusicWindow : WindowFixture
     }
     void tick(const QList<int>& boxes)
     {
-        for (int i = 0; i < 4; ++i)
+        for (int i = 0; i < 5; ++i)
             child<QCheckBox>(QString("chkDosyaTuru_%1").arg(i))->setChecked(boxes.contains(i));
     }
     // Selects the browser's files of these names (ctrl-clicks).
@@ -457,6 +463,30 @@ TEST(MuzikListesiPage, SearchListsEachTypeOfTheWholeTreeInBoxOrderAndStopsThenCl
     EXPECT_TRUE(QTest::qWaitFor([&] { return !w.page->searchRunning(); }, 10000));
     w.click("cmdAramaIptal");
     EXPECT_FALSE(panel->isVisibleTo(w.page));
+}
+
+TEST(MuzikListesiPage, TheOtherBoxBrowsesAndFindsTheOtherTypesThisMachinePlays)
+{
+    MusicWindow w;
+    for (const char* name : { "i.ogg", "j.FLAC", "k.opus", "alt/l.m4a", "alt/m.Oga", "alt/n.aac" })
+        writeFile(w.music.filePath(name), "x");
+    auto* others = w.child<QCheckBox>("chkDosyaTuru_4");
+    EXPECT_TRUE(others->isVisibleTo(w.page));
+    EXPECT_EQ(others->toolTip(), "Diğer ses dosyaları (.ogg, .oga, .opus, .flac, .m4a, .aac)");
+    w.browse(w.music.path(), 8);
+    w.tick({ 4 });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w.browserNames().size() == 3; }, 5000));
+    EXPECT_EQ(w.browserNames(), (QStringList { "i.ogg", "j.FLAC", "k.opus" }));
+
+    QSignalSpy finished(w.page, &MuzikListesiPage::searchFinished);
+    w.click("cmdAra");
+    ASSERT_TRUE(finished.wait(10000));
+    QStringList results = w.page->searchResults();
+    results.sort();
+    const QString root = w.music.path() + "/";
+    EXPECT_EQ(results,
+        (QStringList { root + "alt/l.m4a", root + "alt/m.Oga", root + "alt/n.aac", root + "i.ogg",
+            root + "j.FLAC", root + "k.opus" }));
 }
 
 TEST(MuzikListesiPage, DoubleClickCutsOnlyASongOfThatListAndPlaysTheEntryNext)

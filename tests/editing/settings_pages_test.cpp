@@ -347,9 +347,11 @@ TEST(SoundPickers, RememberTheBellsFolderAndTakeAnyFileName)
     f.click("cmdDersBasladi"); // cancelled
     EXPECT_EQ(box->text(), before);
     EXPECT_EQ(f.dialogs.titlesAsked.value(0), "Ses Dosyanızı Seçiniz");
-    EXPECT_TRUE(
-        f.dialogs.filtersAsked.value(0).startsWith("Ses Dosyaları(*.mb4,*.vb4,*.db4,*.mp3,*.wav,*.mid)"));
-    EXPECT_TRUE(f.dialogs.filtersAsked.value(0).contains("*.MP3"));
+    // The classic types first, then those the test machine's GStreamer plays, in either case.
+    EXPECT_EQ(f.dialogs.filtersAsked.value(0),
+        "Ses Dosyaları(*.mb4,*.vb4,*.db4,*.mp3,*.wav,*.mid,*.ogg,*.oga,*.opus,*.flac,*.m4a,*.aac) (*.mb4 "
+        "*.vb4 *.db4 *.mp3 *.wav *.mid *.ogg *.oga *.opus *.flac *.m4a *.aac *.MB4 *.VB4 *.DB4 *.MP3 *.WAV "
+        "*.MID *.OGG *.OGA *.OPUS *.FLAC *.M4A *.AAC)");
 
     f.dialogs.files.push_back(bell);
     f.click("cmdDersBasladi");
@@ -547,6 +549,9 @@ TEST(MasterVolume, TheSliderShowsTheOutputsLevelAtEveryLoadAndSetsIt)
 {
     WindowFixture f;
     auto* slider = f.child<QSlider>("SliderWindowsGenel");
+    // A Linux screen names the machine's own output, not Windows.
+    EXPECT_EQ(slider->accessibleName(), "Bilgisayarın Genel Sesi");
+    EXPECT_EQ(f.child<QGroupBox>("FrameZeminAyrac_7")->title(), "Bilgisayarın Genel Sesi");
     EXPECT_EQ(slider->value(), 5);
     EXPECT_TRUE(slider->isEnabled());
     EXPECT_TRUE(f.master.written.isEmpty()); // showing the level writes nothing back

@@ -103,9 +103,10 @@ TEST(frmKapatilacakProgramlar, AddsDeletesSavesAndDropsWhatWasNotSaved)
     click(*w, "cmdEkle");
     // Cancelled: nothing is added.
     click(*w, "cmdEkle");
-    EXPECT_EQ(f.dialogs.titlesAsked, (QStringList { "Exe Yerini Gösterin", "Exe Yerini Gösterin" }));
+    EXPECT_EQ(
+        f.dialogs.titlesAsked, (QStringList { "Program Dosyasını Gösterin", "Program Dosyasını Gösterin" }));
     EXPECT_EQ(f.dialogs.foldersAsked.value(0), "/usr/bin");
-    EXPECT_EQ(f.dialogs.filtersAsked.value(0), "Uygulamalar (*)");
+    EXPECT_EQ(f.dialogs.filtersAsked.value(0), "Program Dosyaları (*)");
     EXPECT_EQ(namesShown(*w),
         (QStringList { "Winamp.exe", "vlc", "rhythmbox", "audacious", "firefox", "müzikçalar" }));
 
