@@ -22,6 +22,8 @@ const QString kPickerKey = QStringLiteral("Anonslar");
 const QString kDeleteQuestion = QStringLiteral("Bu anonsu silmek istediğinizden emin misiniz?");
 constexpr int kYesNoQuestion = 4 + 32;
 const QString kTimeFormat = QStringLiteral("HH:mm");
+const QString kUnreadableTimeText
+    = QStringLiteral("Anonsun saati okunamadı. Lütfen saati 16:26 ya da 1626 biçiminde yazınız.");
 
 enum Column { Tarih, Saat, Surec, Seviye, SesDosyasi };
 
@@ -41,7 +43,7 @@ AnonslarPage::AnonslarPage(SoundFilePicker& picker, MessageService& messages, co
     ui.ListViewAnons->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     const QDateTime now = m_clock.now();
     ui.TarihAnons->setDate(now.date());
-    ui.SaatAnons->setTime(QTime(now.time().hour(), now.time().minute()));
+    ui.SaatAnons->setText(now.time().toString(kTimeFormat));
     setFile(QString());
 
     connect(ui.txtAnons, &QComboBox::currentTextChanged, this, &AnonslarPage::onFileChanged);
@@ -117,8 +119,17 @@ void AnonslarPage::onCmdAnonsEkle()
 {
     if (file().isEmpty())
         return;
-    const std::optional<AnnouncementRow> row = buildAnnouncement(m_ui->cmbAnonsSurec->currentText(),
-        m_ui->TarihAnons->date(), m_ui->SaatAnons->time(), m_ui->SesAnons->value(), file());
+    // Typed as the grid takes times ("1626" fills "16:26"); a time that does not read is refused, never
+    // replaced by another one.
+    const QTime time = QTime::fromString(m_ui->SaatAnons->displayText(), kTimeFormat);
+    if (!time.isValid()) {
+        m_messages.Mesaj(kUnreadableTimeText, 48, QStringLiteral("UYARI"));
+        m_ui->SaatAnons->setFocus();
+        m_ui->SaatAnons->selectAll();
+        return;
+    }
+    const std::optional<AnnouncementRow> row = buildAnnouncement(
+        m_ui->cmbAnonsSurec->currentText(), m_ui->TarihAnons->date(), time, m_ui->SesAnons->value(), file());
     if (!row)
         return;
     {
@@ -145,7 +156,7 @@ void AnonslarPage::onCmdAnonsSil()
         setFile(QString());
         const QDateTime now = m_clock.now();
         m_ui->TarihAnons->setDate(now.date());
-        m_ui->SaatAnons->setTime(QTime(now.time().hour(), now.time().minute()));
+        m_ui->SaatAnons->setText(now.time().toString(kTimeFormat));
         Q_EMIT listEdited();
     }
     m_ui->cmdAnonsSil->setEnabled(false);
@@ -158,7 +169,7 @@ void AnonslarPage::onListViewAnonsItemClick(QTreeWidgetItem* item)
     Ui::AnonslarPage& ui = *m_ui;
     const QTime time = QTime::fromString(item->text(Saat), kTimeFormat);
     if (time.isValid())
-        ui.SaatAnons->setTime(time);
+        ui.SaatAnons->setText(time.toString(kTimeFormat));
     const int kind = ui.cmbAnonsSurec->findText(item->text(Surec));
     if (kind >= 0)
         ui.cmbAnonsSurec->setCurrentIndex(kind);

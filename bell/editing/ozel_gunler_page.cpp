@@ -53,6 +53,16 @@ OzelGunlerPage::OzelGunlerPage(
         [this](QTreeWidgetItem* item) { onLVDuzenlerItemClick(item); });
     connect(m_ui->chkDuzenTarihAktif, &QCheckBox::toggled, this,
         [this](bool checked) { onChkDuzenTarihAktifClick(checked); });
+    // Ticked by the user on a profile without a range: today to today, not the stored "no range" years.
+    connect(m_ui->chkDuzenTarihAktif, &QCheckBox::clicked, this, [this](bool checked) {
+        const bool noRangeShown
+            = m_ui->DTDuzenBaslangic->date() == parseStoredDate(QString::fromLatin1(kNoRangeStart))
+            && m_ui->DTDuzenBitis->date() == parseStoredDate(QString::fromLatin1(kNoRangeEnd));
+        if (checked && noRangeShown && m_today.isValid()) {
+            m_ui->DTDuzenBaslangic->setDate(m_today);
+            m_ui->DTDuzenBitis->setDate(m_today);
+        }
+    });
     connect(m_ui->cmdDuzenYeni, &QPushButton::clicked, this, [this] { onCmdDuzenYeni(); });
     connect(m_ui->cmdDuzeniFarkliKaydet, &QPushButton::clicked, this, [this] { onCmdDuzeniFarkliKaydet(); });
     connect(m_ui->cmdDuzeniSil, &QPushButton::clicked, this, [this] { onCmdDuzeniSil(); });
@@ -65,6 +75,7 @@ OzelGunlerPage::~OzelGunlerPage() = default;
 
 void OzelGunlerPage::showProfiles(const QDate& today)
 {
+    m_today = today;
     // A refill during an edit already shown (a reload at the day change) keeps what the user has typed.
     const bool keepEdits = editing() && !m_shownEditing.isEmpty() && m_shownEditing == m_state.DuzenAyarlanan;
     const QString typedName = m_ui->txtDuzenAdi->text();
@@ -217,7 +228,8 @@ void OzelGunlerPage::onCmdDuzenYeni()
     const std::optional<QString> name = askNewName(QStringLiteral("Yeni Düzen"));
     if (!name)
         return;
-    if (!stored(createProfile(m_db, *name), QStringLiteral("profile created: %1").arg(*name),
+    const DeliveredBells bells = m_deliveredBells ? m_deliveredBells() : DeliveredBells {};
+    if (!stored(createProfile(m_db, *name, bells), QStringLiteral("profile created: %1").arg(*name),
             QStringLiteral("Düzen kaydedilemedi.")))
         return;
     // The new profile is listed at once; the window is not reloaded, as it is never in force yet.

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "bell/store/delivered_database.h"
 #include "bell/store/profiles.h"
 
 #include <QDate>
 #include <QList>
 #include <QString>
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -38,6 +40,8 @@ public:
     // bold, both pickers at today. While state.DuzenAyarModu is set the page stays in its editing state (the
     // edited name selected, the buttons/list/combo disabled) after the refill.
     void showProfiles(const QDate& today);
+    // Where a new profile's bell sounds come from: the delivered bells, written out again when missing.
+    void setDeliveredBells(std::function<DeliveredBells()> bells) { m_deliveredBells = std::move(bells); }
 
 Q_SIGNALS:
     // The profile in force is chosen again (after copy, delete, make main). The main window clears
@@ -84,6 +88,8 @@ private:
     std::unique_ptr<Ui::OzelGunlerPage> m_ui;
     QList<ProfileRow> m_profiles; // what the list shows, in its order
     QString m_shownEditing; // the edited profile the page has shown since editing started, else empty
+    QDate m_today; // the day of the last load, offered as a new range
+    std::function<DeliveredBells()> m_deliveredBells;
 };
 
 } // namespace tanvolet

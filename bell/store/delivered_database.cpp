@@ -6,7 +6,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -50,18 +49,13 @@ bool insertRow(QSqlDatabase& db, const QString& table, const QStringList& column
 bool insertDeliveredRows(QSqlDatabase& db, const DeliveredBells& bells, QString* error)
 {
     const QString none = QStringLiteral("");
-    const QHash<QString, QString> bellSounds = { { "DERSBASLADIPATH", bells.student },
-        { "OGRTBASLADIPATH", bells.teacher }, { "DERSBITTIPATH", bells.exit } };
     // The values a new profile gets, with the delivered bell sounds chosen; the rows belong to no profile
     // until the first start gives them to the main one.
     QStringList settingsColumns;
     QVariantList settingsValues;
-    for (const ColumnValue& cell : newProfileSettings(none)) {
+    for (const ColumnValue& cell : newProfileSettings(none, bells)) {
         settingsColumns.append(cell.column);
-        // A missing bell sound is stored as the empty text, never as NULL.
-        const QString sound = bellSounds.value(cell.column);
-        settingsValues.append(
-            bellSounds.contains(cell.column) ? QVariant(sound.isNull() ? none : sound) : cell.value);
+        settingsValues.append(cell.value);
     }
     if (!insertRow(db, "TABLEAYARLAR", settingsColumns, settingsValues, error))
         return false;

@@ -100,18 +100,20 @@ ProfileResult inOneTransaction(Database& db, const std::function<bool()>& work)
 
 } // namespace
 
-QList<ColumnValue> newProfileSettings(const QString& owner)
+QList<ColumnValue> newProfileSettings(const QString& owner, const DeliveredBells& bells)
 {
     const QString none = QStringLiteral("");
+    // A missing bell sound is stored as the empty text, never as NULL.
+    const auto sound = [&none](const QString& path) { return path.isNull() ? none : path; };
     return {
         { "DERSTECAL", 0 },
         { "ARADACAL", 1 },
         { "DERSBASLADI", 1 },
         { "OGRTBASLADI", 1 },
         { "DERSBITTI", 1 },
-        { "DERSBASLADIPATH", none },
-        { "OGRTBASLADIPATH", none },
-        { "DERSBITTIPATH", none },
+        { "DERSBASLADIPATH", sound(bells.student) },
+        { "OGRTBASLADIPATH", sound(bells.teacher) },
+        { "DERSBITTIPATH", sound(bells.exit) },
         { "DERSSEVIYE", 7 },
         { "ARASEVIYE", 7 },
         { "OGRNSEVIYE", 7 },
@@ -178,10 +180,10 @@ bool takeSharedConstants(Database& db, const QString& name)
 
 } // namespace
 
-ProfileResult createProfile(Database& db, const QString& name)
+ProfileResult createProfile(Database& db, const QString& name, const DeliveredBells& bells)
 {
     return inOneTransaction(db, [&] {
-        if (!insertProfileRow(db, name) || !insertRow(db, "TABLEAYARLAR", newProfileSettings(name))
+        if (!insertProfileRow(db, name) || !insertRow(db, "TABLEAYARLAR", newProfileSettings(name, bells))
             || !takeSharedConstants(db, name))
             return false;
         const QList<ColumnValue> day = newProfileDay(name);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bell/store/delivered_database.h"
 #include "bell/store/profiles.h"
 
 #include <QDate>
@@ -32,18 +33,19 @@ struct ColumnValue
     QVariant value;
 };
 
-// The settings row (TABLEAYARLAR) a new profile starts with, owned by owner. The columns not listed keep
-// their defaults until the constants are saved for every profile.
-QList<ColumnValue> newProfileSettings(const QString& owner);
+// The settings row (TABLEAYARLAR) a new profile starts with, owned by owner, its three bells on with the
+// delivered sounds (an empty text where one is missing). The columns not listed keep their defaults until
+// the constants are saved for every profile.
+QList<ColumnValue> newProfileSettings(const QString& owner, const DeliveredBells& bells = {});
 // The row of each day table a new profile starts with: no times set, no bell on, owned by owner.
 QList<ColumnValue> newProfileDay(const QString& owner);
 
 // Whether a profile of exactly this name is in the list.
 bool isProfileNameUsed(const QList<ProfileRow>& profiles, const QString& name);
 
-// An undated, non-main profile with the new-profile settings and an empty timetable for each weekday; no
-// special bells, music or announcements.
-ProfileResult createProfile(Database& db, const QString& name);
+// An undated, non-main profile with the new-profile settings (the delivered bell sounds chosen) and an empty
+// timetable for each weekday; no special bells, music or announcements.
+ProfileResult createProfile(Database& db, const QString& name, const DeliveredBells& bells = {});
 
 // An undated, non-main profile with the source's settings (every column), timetables, announcements and
 // both music lists. Special bells are not copied: the copy gets fresh ones when it is first shown. Rows

@@ -14,6 +14,7 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSlider>
@@ -120,8 +121,7 @@ TEST(AnonslarPage, ShowsALoadWithItsControlsNamedAndFitsItsPage)
     EXPECT_EQ(f.child<QDateEdit>("TarihAnons")->displayFormat(), "dd.MM.yyyy");
     EXPECT_TRUE(f.child<QDateEdit>("TarihAnons")->calendarPopup());
     EXPECT_EQ(f.child<QDateEdit>("TarihAnons")->date(), kToday);
-    EXPECT_EQ(f.child<QTimeEdit>("SaatAnons")->displayFormat(), "HH:mm");
-    EXPECT_EQ(f.child<QTimeEdit>("SaatAnons")->time(), QTime(9, 15));
+    EXPECT_EQ(f.child<QLineEdit>("SaatAnons")->text(), "09:15");
     auto* level = f.child<QSlider>("SesAnons");
     EXPECT_EQ(std::pair(level->minimum(), level->maximum()), std::pair(0, 10));
     EXPECT_EQ(level->toolTip(), "Anons İçin Ses Seviyesi");
@@ -172,7 +172,7 @@ TEST(AnonslarPage, AddAppendsTheEntryOfTheControlsAndEmptiesTheFileBox)
     EXPECT_EQ(f.edits.size(), 0);
 
     f.child<QDateEdit>("TarihAnons")->setDate(QDate(2027, 3, 15));
-    f.child<QTimeEdit>("SaatAnons")->setTime(QTime(10, 5));
+    f.child<QLineEdit>("SaatAnons")->setText("10:05");
     f.child<QSlider>("SesAnons")->setValue(2);
     const struct
     {
@@ -192,13 +192,53 @@ TEST(AnonslarPage, AddAppendsTheEntryOfTheControlsAndEmptiesTheFileBox)
     EXPECT_EQ(f.edits.size(), 3);
 }
 
+TEST(AnonslarPage, TheTimeBoxTakesFourDigitsOrAColonAndRefusesATimeItCannotRead)
+{
+    const struct
+    {
+        const char* typed; // after selecting the whole box, as a person does
+        const char* stored; // empty: refused with the message
+    } cases[] = {
+        { "1626", "16:26" },
+        { "16:26", "16:26" },
+        { "0705", "07:05" },
+        { "2599", "" },
+        { "11", "" },
+        { "1", "" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        PageFixture f;
+        auto* box = f.child<QLineEdit>("SaatAnons");
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, c.typed);
+        f.page.setAnnouncementFile("/okul/zil.wav");
+        f.click("cmdAnonsEkle");
+        const QStringList shown = texts(f.page.announcementsShown());
+        if (QString(c.stored).isEmpty()) {
+            EXPECT_EQ(shown, texts(f.loaded));
+            ASSERT_EQ(f.messages.shown.size(), 1);
+            EXPECT_EQ(f.messages.shown[0].text,
+                "Anonsun saati okunamadı. Lütfen saati 16:26 ya da 1626 biçiminde yazınız.");
+            EXPECT_EQ(f.messages.shown[0].style, 48);
+            EXPECT_EQ(f.edits.size(), 0);
+            EXPECT_EQ(f.fileText(), "/okul/zil.wav");
+        } else {
+            ASSERT_EQ(shown.size(), texts(f.loaded).size() + 1);
+            EXPECT_EQ(shown.last().section('|', 1, 1), c.stored);
+            EXPECT_TRUE(f.messages.shown.isEmpty());
+        }
+    }
+}
+
 TEST(AnonslarPage, AClickShowsTheEntryAndAddingItAgainDuplicatesIt)
 {
     PageFixture f;
     const QDate picked(2027, 1, 4);
     f.child<QDateEdit>("TarihAnons")->setDate(picked);
     f.clickEntry(1);
-    EXPECT_EQ(f.child<QTimeEdit>("SaatAnons")->time(), QTime(12, 40));
+    EXPECT_EQ(f.child<QLineEdit>("SaatAnons")->text(), "12:40");
     EXPECT_EQ(f.child<QComboBox>("cmbAnonsSurec")->currentText(), "Haftalık");
     EXPECT_EQ(f.child<QSlider>("SesAnons")->value(), 9);
     EXPECT_EQ(f.fileText(), "/okul/Öğle'nin Anonsu.mp3");
@@ -245,7 +285,7 @@ TEST(AnonslarPage, DeleteRemovesTheClickedEntryOnlyWhenTheAnswerIsYes)
     EXPECT_EQ(texts(f.page.announcementsShown()), (QStringList { texts(f.loaded)[0], texts(f.loaded)[2] }));
     EXPECT_EQ(f.fileText(), "");
     EXPECT_EQ(f.child<QDateEdit>("TarihAnons")->date(), kToday);
-    EXPECT_EQ(f.child<QTimeEdit>("SaatAnons")->time(), QTime(11, 30));
+    EXPECT_EQ(f.child<QLineEdit>("SaatAnons")->text(), "11:30");
     EXPECT_FALSE(remove->isEnabled());
     EXPECT_EQ(f.edits.size(), 1);
     // The entry that moved into its place is not shown as chosen.

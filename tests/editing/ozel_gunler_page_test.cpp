@@ -313,6 +313,16 @@ TEST(OzelGunlerPage, EditingShowsTheProfileAndFinishingStoresNameAndRange)
                 f.child<QDateEdit>("DTDuzenBitis")->setDate(QDate(2026, 11, 25));
             },
             {}, "İçişleri'nin Günü|24.11.2026|25.11.2026|-" },
+        // A profile without a range is offered today to today once its box is ticked, not 2000 to 2100.
+        { "range ticked and kept as offered", "Öğretmenler'in Günü",
+            [](PageFixture& f) {
+                QTest::mouseClick(f.child<QCheckBox>("chkDuzenTarihAktif"), Qt::LeftButton);
+                EXPECT_EQ(f.child<QDateEdit>("DTDuzenBaslangic")->date(), kToday);
+                EXPECT_EQ(f.child<QDateEdit>("DTDuzenBitis")->date(), kToday);
+            },
+            {},
+            "Öğretmenler'in Günü|" + kToday.toString("dd.MM.yyyy") + "|" + kToday.toString("dd.MM.yyyy")
+                + "|-" },
         { "renamed to a used name", "Öğretmenler'in Günü",
             [](PageFixture& f) { f.child<QLineEdit>("txtDuzenAdi")->setText("Karne Haftası"); },
             { kNameUsed + "|48|UYARI" }, kProfiles[2] },

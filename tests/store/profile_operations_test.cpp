@@ -114,6 +114,17 @@ protected:
     Database db { path };
 };
 
+TEST_F(ProfileOperations, ANewProfileRingsTheDeliveredBellsAMissingOneIsStoredAsEmptyText)
+{
+    ASSERT_TRUE(createProfile(
+        db, "Yaz Okulu", { "/okul/Ziller/OgrenciZili.wav", "/okul/Ziller/Öğretmen'in.wav", {} }));
+    EXPECT_EQ(queryRows(path,
+                  "SELECT DERSBASLADI, OGRTBASLADI, DERSBITTI, DERSBASLADIPATH, OGRTBASLADIPATH, "
+                  "DERSBITTIPATH IS NULL, DERSBITTIPATH FROM TABLEAYARLAR WHERE DUZEN = ?",
+                  { "Yaz Okulu" }),
+        QStringList { "1|1|1|/okul/Ziller/OgrenciZili.wav|/okul/Ziller/Öğretmen'in.wav|0|" });
+}
+
 TEST_F(ProfileOperations, NewProfileGetsTheNewProfileRowsAndNothingElse)
 {
     const QStringList profiles = profileRows();
