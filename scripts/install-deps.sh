@@ -7,6 +7,8 @@ PACKAGES=(
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     qt6-base-dev libqt6sql6-sqlite qt6-serialport-dev qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
     libgl-dev
+    # gio runs the desktop launcher in a test as the desktop does.
+    libglib2.0-bin
     xvfb xauth trayer socat at-spi2-core python3-pyatspi gir1.2-atspi-2.0 xdotool imagemagick
     # plugins-good also holds pulsesrc, level and wavenc of the announcement recorder (Debian 12's
     # gstreamer1.0-pulseaudio is only a transitional package that pulls it in).

@@ -3,6 +3,7 @@
 #include "bell/editing/sound_file_picker.h"
 #include "ui_ayarlar_page.h"
 
+#include <QFileInfo>
 #include <QSignalBlocker>
 
 namespace tanvolet {
@@ -11,6 +12,7 @@ namespace {
 
 const QString kSec = QStringLiteral("Seç");
 const QString kDegistir = QStringLiteral("Değiştir");
+const QColor kUnusableBase(255, 200, 200);
 
 void setIndex(QComboBox* box, int index)
 {
@@ -32,6 +34,7 @@ AyarlarPage::AyarlarPage(SoundFilePicker& picker, QWidget* parent)
     , m_ui(std::make_unique<Ui::AyarlarPage>())
 {
     m_ui->setupUi(this);
+    m_normalBase = m_ui->txtDersBasladi->palette().color(QPalette::Base);
     Ui::AyarlarPage& ui = *m_ui;
     m_rows = {
         { { ui.chkDersBasladi, ui.txtDersBasladi, ui.cmdDersBasladi, ui.cmdDersBasladiCal, ui.SesOgrn,
@@ -109,6 +112,7 @@ void AyarlarPage::connectRow(const BellRow& bell, const BellRow& announcement)
             Q_EMIT playRequested(level->value(), duration->currentText(), box->text());
         });
     }
+    connect(bell.file, &QLineEdit::textChanged, this, [this, bell] { showBellUsable(bell); });
     // A bell's picker remembers its folder; the announcement's starts there and remembers nothing.
     connect(bell.picker, &QPushButton::clicked, this, [this, bell] { pickInto(bell.file, bell.key, true); });
     connect(announcement.picker, &QPushButton::clicked, this,
@@ -117,6 +121,7 @@ void AyarlarPage::connectRow(const BellRow& bell, const BellRow& announcement)
 
 void AyarlarPage::onBellChecked(const BellRow& bell, const BellRow& announcement)
 {
+    showBellUsable(bell);
     if (bell.check->isChecked()) {
         bell.picker->setEnabled(true);
         return;
@@ -136,6 +141,24 @@ void AyarlarPage::onAnnouncementChecked(const BellRow& bell, const BellRow& anno
     announcement.picker->setEnabled(true);
     bell.picker->setEnabled(true);
     bell.check->setChecked(true);
+    showBellUsable(bell);
+}
+
+void AyarlarPage::showBellUsable(const BellRow& bell)
+{
+    QLineEdit* box = bell.file;
+    const QString path = box->text();
+    QString why;
+    if (bell.check->isChecked() && path.trimmed().isEmpty())
+        why = QStringLiteral("Bu zil için ses dosyası seçilmemiş: zil çalmaz.");
+    else if (bell.check->isChecked() && !QFileInfo(path).isFile())
+        why = QStringLiteral("Seçilen ses dosyası bulunamadı: zil çalmaz.");
+    QPalette palette = box->palette();
+    palette.setColor(QPalette::Base, why.isEmpty() ? m_normalBase : kUnusableBase);
+    box->setPalette(palette);
+    box->setToolTip(why.isEmpty() ? path : path.isEmpty() ? why : why + u'\n' + path);
+    // A screen reader says why as well.
+    box->setAccessibleDescription(why);
 }
 
 void AyarlarPage::pickInto(QLineEdit* box, const QString& key, bool remember)

@@ -3,6 +3,7 @@
 #include "bell/engine/bell_settings.h"
 #include "bell/engine/live_levels.h"
 
+#include <QColor>
 #include <QWidget>
 #include <memory>
 
@@ -77,6 +78,9 @@ private:
     void connectRow(const BellRow& bell, const BellRow& announcement);
     void onBellChecked(const BellRow& bell, const BellRow& announcement);
     void onAnnouncementChecked(const BellRow& bell, const BellRow& announcement);
+    // A ticked bell without a usable sound file (none chosen, or gone) rings nothing: its box is marked and
+    // its tip says why.
+    void showBellUsable(const BellRow& bell);
     void pickInto(QLineEdit* box, const QString& key, bool remember);
     static void setPath(QLineEdit* box, QPushButton* picker, const QString& path);
     void applyBoxRules();
@@ -84,6 +88,7 @@ private:
     SoundFilePicker& m_picker;
     std::unique_ptr<Ui::AyarlarPage> m_ui;
     QList<std::pair<BellRow, BellRow>> m_rows;
+    QColor m_normalBase; // a path box's background when its bell is usable
 };
 
 } // namespace tanvolet

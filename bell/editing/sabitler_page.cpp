@@ -107,6 +107,12 @@ void SabitlerPage::showSettings(const BellSettings& s)
     ui.ChkCin->setChecked(s.ChkCin);
 }
 
+void SabitlerPage::showPortInUse(int index)
+{
+    if (index >= 0 && index < m_ui->cmbComPort->count())
+        m_ui->cmbComPort->setCurrentIndex(index);
+}
+
 AmplifierSettings SabitlerPage::amplifierSettingsShown() const
 {
     return { m_ui->chkOtoAnfi->isChecked(), m_ui->cmbComPort->currentIndex(),

@@ -33,6 +33,8 @@ public:
     // The relay links offered: "COM1 (/dev/ttyS0)" ... "COM20 (...)", "USB".
     void setPortList(const QStringList& ports);
     // Fills the controls from a load: automatic operation always starts off.
+    // The relay link in use, when the stored one is missing and the amplifier fell back to another.
+    void showPortInUse(int index);
     void showSettings(const BellSettings& settings);
     // base with the constants replaced by what the controls and the colours in use hold.
     BellSettings settingsShown(BellSettings base) const;

@@ -706,6 +706,12 @@ void BellEngine::setCalaniKesme(bool held)
 
 void BellEngine::cmdIstiklalMarsiCal(const QString& delayText)
 {
+    // Without a file a countdown would end in silence: the button says so at once instead.
+    if (m_state.IstiklalDosyasi.trimmed().isEmpty()) {
+        m_log.write(QStringLiteral("anthem: no file chosen"));
+        m_messages.Mesaj(QString::fromUtf8(kNoAnthemFileText), 48, QStringLiteral("UYARI"));
+        return;
+    }
     m_anthem->stop();
     if (delayText.isEmpty()) {
         setCalaniKesme(true);

@@ -22,6 +22,10 @@ class TimerFactory;
 struct ScheduleState;
 struct WorkItem;
 
+// Said when the anthem button is pressed and no anthem file is chosen.
+inline constexpr auto kNoAnthemFileText
+    = "İstiklal Marşı için ses dosyası seçilmemiş. Lütfen \"Ayarlar\" sayfasından bir dosya seçiniz.";
+
 // Carries the work list out in real time: the 5-second tick, the dispatcher that runs each item's stages
 // (before-action, main action, after-action), holds, bell announcements, break and lesson music, play-now
 // and the anthem. Reads and writes the schedule state, reads the amplifier's; plays through PlayerControl;

@@ -24,6 +24,12 @@ CountdownFace countdownFace(const WorkItem& next, const QTime& now)
     return face;
 }
 
+CountdownFace dayOverFace()
+{
+    return { QStringLiteral("Bugün çalacak"), QStringLiteral("zil kalmadı."),
+        CountdownFace::Background::Normal, QStringLiteral("-") };
+}
+
 QString countdownText(int seconds)
 {
     seconds = std::max(0, seconds);

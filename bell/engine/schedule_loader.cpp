@@ -1,6 +1,7 @@
 #include "bell/engine/schedule_loader.h"
 
 #include "bell/store/database.h"
+#include "bell/store/schema.h"
 
 namespace tanvolet {
 
@@ -30,6 +31,37 @@ WorkList buildWorkList(
 {
     return ListeOlustur({ models.day, models.settings, models.ListeAra.size(), models.ListeDers.size(),
         models.ListViewAnons, day, fileExists });
+}
+
+QStringList bellsWithoutSound(
+    const ScheduleModels& models, const std::function<bool(const QString&)>& fileExists)
+{
+    const struct
+    {
+        BellKind kind;
+        BellCell cell;
+        const char* name;
+    } kinds[] = { { BellKind::Student, BellCell::Student, "Öğrenci Zili" },
+        { BellKind::Teacher, BellCell::Teacher, "Öğretmen Zili" },
+        { BellKind::Exit, BellCell::Exit, "Çıkış Zili" } };
+    QStringList lines;
+    for (const auto& k : kinds) {
+        const KindSettings settings = settingsOf(models.settings, k.kind);
+        if (!settings.enabled || (!settings.file.isEmpty() && fileExists(settings.file)))
+            continue;
+        QStringList times;
+        // Slot 24 holds the power-off minute only; a special bell rings its own file.
+        for (int row = 0; row < kSlotCount - 1; ++row) {
+            const DaySlot& slot = models.day.rows[static_cast<size_t>(row)];
+            if (slot.bell(k.cell) && isValidTimeText(slot.time(k.cell))
+                && !isActiveSpecialBell(slot.tag(k.cell)))
+                times.append(slot.time(k.cell));
+        }
+        if (!times.isEmpty())
+            lines.append(
+                QStringLiteral("%1 at %2").arg(QString::fromUtf8(k.name), times.join(QStringLiteral(", "))));
+    }
+    return lines;
 }
 
 DaySchedule scheduleForDay(

@@ -41,6 +41,12 @@ void loadScheduleModels(Database& db, const ProfileCondition& condition, const Q
 WorkList buildWorkList(
     const ScheduleModels& models, const QDate& day, const std::function<bool(const QString&)>& fileExists);
 
+// One line for each bell kind that the settings ring and the day's timetable sets a time for, but that has no
+// usable sound file (none chosen, or the chosen one is gone): "Öğrenci Zili at 08:30, 09:20". Such a bell
+// rings nothing; the event log says so when the day's list is built.
+QStringList bellsWithoutSound(
+    const ScheduleModels& models, const std::function<bool(const QString&)>& fileExists);
+
 // The profile in force on day and its work list, read only: what the program would build at a start on that
 // day.
 struct DaySchedule

@@ -228,6 +228,10 @@ void frmListe::buildFrame()
     m_dersSaatleri = new DersSaatleriPage;
     m_sabitler = new SabitlerPage(*m_amplifier, *m_appearance, *m_dialogs, m_services.messages);
     m_ozelGunler = new OzelGunlerPage(m_services.db, m_services.messages, m_services.log, m_state);
+    m_ozelGunler->setDeliveredBells([this] {
+        const QStringList bells = m_services.resources.writeDefaultBells();
+        return DeliveredBells { bells.value(0), bells.value(1), bells.value(2) };
+    });
     m_hakkinda = new HakkindaPage(m_services.db, m_services.messages, m_services.log, m_services.settings);
     m_muzik = new MuzikListesiPage(m_services.settings);
     m_anonslar = new AnonslarPage(
@@ -407,6 +411,8 @@ QString frmListe::profileInForceToday() const
 
 void frmListe::rebuildAfterSave()
 {
+    // The schedule is put in step again below: a power-off counted down beside it would end a running day.
+    closeEndOfDayWindow();
     m_playerControl->stopAndClearTag();
     m_amplifier->stopLinkProblemTimer();
     m_engine->TimerZilSuresi().stop();
@@ -421,9 +427,11 @@ void frmListe::rebuildWorkList()
     // The announcements on screen and their switch are what the next work list is built from, saved or not.
     m_state.models.ListViewAnons = m_anonslar->announcementsShown();
     m_state.models.settings.chkAnons = m_anonslar->enabledShown();
-    m_state.workList = buildWorkList(m_state.models, m_services.clock.now().date(),
-        [](const QString& path) { return QFileInfo::exists(path); });
+    const auto exists = [](const QString& path) { return QFileInfo::exists(path); };
+    m_state.workList = buildWorkList(m_state.models, m_services.clock.now().date(), exists);
     m_services.log.write(QStringLiteral("work list rebuilt: %1 items").arg(m_state.workList.size()));
+    for (const QString& bell : bellsWithoutSound(m_state.models, exists))
+        m_services.log.write(QStringLiteral("bell without a sound file: %1").arg(bell));
     showWorkListItems();
 }
 
@@ -607,7 +615,7 @@ void frmListe::onSabitleriKaydet()
     // The port in use is the one saved, also when it was chosen without the list's own choice signal.
     m_amplifier->setSettings(amplifierSettingsOf(m_state.models.settings));
     m_amplifier->prepare();
-    m_state.models.settings.cmbComPort = m_amplifier->settings().portIndex;
+    showPortInUse();
     m_services.log.write(QStringLiteral("constants saved"));
     rebuildAfterSave();
     m_services.messages.Mesaj(QStringLiteral("Sabitler Kaydedildi."), 64, QStringLiteral("Kayıt Tamamlandı"));
@@ -654,14 +662,16 @@ void frmListe::buildTray()
 
 void frmListe::Form_Load()
 {
+    closeEndOfDayWindow();
     loadWithoutSchedule();
     m_engine->DurumKontrol();
     // At the first load, then every hour on its own; a reload does not ask again.
     m_clockSyncWatcher->start();
+    // At every load: a machine whose network comes up after the start, or that runs for weeks, still hears
+    // of a new version (one notice on the screen at a time).
+    startVersionQuery();
     // Once, at the start: a reload (a profile change, a new day) does not put the countdown over the screen
     // again after the user closed it.
-    if (!std::exchange(m_versionQueried, true))
-        startVersionQuery();
     if (std::exchange(m_countdownAtStart, false))
         cmdSureGosterim_Click();
 }
@@ -815,6 +825,12 @@ void frmListe::openEndOfDay()
     m_genie->activateWindow();
 }
 
+void frmListe::closeEndOfDayWindow()
+{
+    if (frmGenie* open = std::exchange(m_genie, nullptr))
+        open->dismiss();
+}
+
 void frmListe::endOfDayKeepRunning()
 {
     // Today's work list again, the window minimised, and the dispatcher, which starts the tick again.
@@ -857,11 +873,19 @@ void frmListe::loadWithoutSchedule()
     refreshFromState();
     m_amplifier->setSettings(amplifierSettingsOf(m_state.models.settings));
     m_amplifier->prepare();
-    // A missing port fell back to COM1: the settings show what is in use.
-    m_state.models.settings.cmbComPort = m_amplifier->settings().portIndex;
+    // A missing port fell back to COM1: the settings show what is in use, so the next save stores it.
+    showPortInUse();
     m_external->start();
     prepareDesktop();
     setUpResidentPresence();
+}
+
+void frmListe::showPortInUse()
+{
+    const int inUse = m_amplifier->settings().portIndex;
+    m_state.models.settings.cmbComPort = inUse;
+    m_state.editedModels.settings.cmbComPort = inUse;
+    m_sabitler->showPortInUse(inUse);
 }
 
 void frmListe::prepareDesktop()
@@ -870,8 +894,8 @@ void frmListe::prepareDesktop()
     // The first start: the session starts the program, and a launcher is put on the desktop.
     const bool firstStart = m_loader->createdMainProfile();
     if (firstStart) {
-        chkBaslangictaCalistir_Click(true);
-        desktop::ensureShortcut(program);
+        startWithSessionUnlessElsewhere();
+        desktop::ensureShortcut(program, dataFolderArguments());
     }
     m_sabitler->setStartWithSession(desktop::startsWithSession());
     // The launcher's choice: never stored yet means the session start is written once more (an older
@@ -879,19 +903,39 @@ void frmListe::prepareDesktop()
     const QString stored = m_services.settings.value(
         QStringLiteral("Tanvolet"), QStringLiteral("xyx"), QStringLiteral("yxy"), QStringLiteral("15"));
     if (stored == QLatin1String("15") && !firstStart) {
-        chkBaslangictaCalistir_Click(true);
-        m_sabitler->setStartWithSession(true);
+        startWithSessionUnlessElsewhere();
+        m_sabitler->setStartWithSession(desktop::startsWithSession());
     }
     const bool shortcut = stored != QLatin1String("0");
     m_sabitler->setShortcut(shortcut);
     chkSesIExplorer_Click(shortcut);
 }
 
+QStringList frmListe::dataFolderArguments() const
+{
+    return { QStringLiteral("--data-dir"), m_services.resources.programFolder() };
+}
+
+void frmListe::startWithSessionUnlessElsewhere()
+{
+    // A start on another folder (a launcher or menu entry without the school's folder) must not move the
+    // session's start away from a folder that still holds the school's database.
+    const QString named = desktop::autostartDataFolder();
+    const QString here = m_services.resources.programFolder();
+    if (!named.isEmpty() && QFileInfo(named) != QFileInfo(here)
+        && QFileInfo::exists(QDir(named).filePath(QString::fromLatin1(kDatabaseFileName)))) {
+        m_services.log.write(
+            QStringLiteral("start with the session left on %1: this start runs on %2").arg(named, here));
+        return;
+    }
+    chkBaslangictaCalistir_Click(true);
+}
+
 void frmListe::chkBaslangictaCalistir_Click(bool on)
 {
     // The session starts the program on the data folder it runs on now.
-    const bool done = desktop::setStartWithSession(on, QCoreApplication::applicationFilePath(),
-        { QStringLiteral("--data-dir"), m_services.resources.programFolder() });
+    const bool done
+        = desktop::setStartWithSession(on, QCoreApplication::applicationFilePath(), dataFolderArguments());
     m_services.log.write(
         QStringLiteral("start with the session %1%2")
             .arg(on ? QStringLiteral("on") : QStringLiteral("off"),
@@ -900,8 +944,9 @@ void frmListe::chkBaslangictaCalistir_Click(bool on)
 
 void frmListe::chkSesIExplorer_Click(bool on)
 {
-    const bool done
-        = on ? desktop::ensureShortcut(QCoreApplication::applicationFilePath()) : desktop::removeShortcut();
+    const bool done = on
+        ? desktop::ensureShortcut(QCoreApplication::applicationFilePath(), dataFolderArguments())
+        : desktop::removeShortcut();
     // A session without a desktop folder has no launcher to miss.
     if (!done && QFileInfo(desktop::desktopFolder()).isDir())
         m_services.log.write(

@@ -230,6 +230,12 @@ private:
     void removeDecodedCopies();
     // The load's steps for the desktop: the first start's autostart entry and launcher, the boxes.
     void prepareDesktop();
+    // "--data-dir" and the folder this program runs on: what the session's start and the launcher carry.
+    QStringList dataFolderArguments() const;
+    // The session's start written for this folder, unless it names another folder with a database.
+    void startWithSessionUnlessElsewhere();
+    // The relay link the amplifier uses (a missing port falls back to COM1) in the models and on the page.
+    void showPortInUse();
     // The end without the amplifier's confirmation (after a termination signal).
     void forceEnd(const QString& why);
     // Unfolds the work list for the screen the window is on.
@@ -255,6 +261,8 @@ private:
     // The rows that saves write: the edited profile's, else those of the profile in force (or of no profile).
     ProfileCondition workingRows() const;
     // The order check of the grid's times (red marks); shown, when given, gets the day as the grid holds it.
+    // The grid's typing errors: none, else the check's message naming each cell; false then.
+    bool timesReadable();
     bool timesInOrder(DayTimetable* shown = nullptr);
     void saveTimetable(bool toGroup);
     frmOzelZil& specialBellWindow();
@@ -272,6 +280,8 @@ private:
     // The power-off minute: the end-of-day window counts a minute down.
     void openEndOfDay();
     void endOfDayKeepRunning();
+    // A load or a save closes the end-of-day window: the schedule goes on and the computer stays on.
+    void closeEndOfDayWindow();
 
     MainServices m_services;
     ScheduleState m_state;
@@ -293,7 +303,6 @@ private:
     bool m_endingOnSignal = false;
     std::unique_ptr<Timer> m_signalDeadline;
     bool m_supportBusy = false;
-    bool m_versionQueried = false;
     std::unique_ptr<BellEngine> m_engine;
     std::unique_ptr<Appearance> m_appearance;
     std::unique_ptr<ProgramClosing> m_programClosing;

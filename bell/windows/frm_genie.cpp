@@ -89,6 +89,12 @@ void frmGenie::Timer1_Timer()
     }
 }
 
+void frmGenie::dismiss()
+{
+    m_log.write(QStringLiteral("end of day: window closed by a load: the computer stays on"));
+    finish();
+}
+
 void frmGenie::finish()
 {
     stopCounting();

@@ -28,6 +28,9 @@ public:
     int progress() const;
     // Timer1: one step of the bar; once it is full, the power-off.
     void Timer1_Timer();
+    // Closed by a load of the main window: the count stops, the computer stays on, and the load (not this
+    // window) puts the schedule in step again.
+    void dismiss();
 
 Q_SIGNALS:
     // "Programı Çalıştır" (or the window closed): the schedule goes on.

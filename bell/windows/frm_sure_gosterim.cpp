@@ -33,6 +33,8 @@ QColor colourOf(CountdownFace::Background background)
         return QColor(0xFF, 0xFF, 0x00);
     case CountdownFace::Background::Red:
         return QColor(0xFF, 0x00, 0x00);
+    case CountdownFace::Background::Normal:
+        return QColor(Qt::white);
     case CountdownFace::Background::Unchanged:
         break;
     }
@@ -144,14 +146,13 @@ QString frmSureGosterim::remaining() const
 void frmSureGosterim::showFace(bool withBackground)
 {
     const WorkItem* next = m_engine.nextItem();
-    if (!next)
-        return; // nothing left today: the labels keep what they show
-    const CountdownFace face = countdownFace(*next, m_clock.now().time());
+    const CountdownFace face = next ? countdownFace(*next, m_clock.now().time()) : dayOverFace();
     m_ui->Label2->setText(face.heading1 + u'\n' + face.heading2);
     if (!face.remaining.isEmpty())
         m_ui->Label1->setText(face.remaining);
     const QColor colour = colourOf(face.background);
-    if (withBackground && colour.isValid()) {
+    // The normal background needs no tick to come back: a start after the last item shows it at once.
+    if ((withBackground || face.background == CountdownFace::Background::Normal) && colour.isValid()) {
         QPalette coloured = palette();
         coloured.setColor(QPalette::Window, colour);
         setPalette(coloured);

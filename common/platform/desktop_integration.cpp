@@ -55,6 +55,32 @@ bool writeWhole(const QString& path, const QByteArray& bytes, QFileDevice::Permi
     return file.commit();
 }
 
+// A desktop entry's value with its escapes undone.
+QString unescapedValue(const QString& value)
+{
+    QString plain;
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const QChar c = value[i];
+        if (c != u'\\' || i + 1 == value.size()) {
+            plain += c;
+            continue;
+        }
+        const QChar next = value[++i];
+        plain += next == u'n' ? QChar(u'\n')
+            : next == u't'    ? QChar(u'\t')
+            : next == u'r'    ? QChar(u'\r')
+            : next == u's'    ? QChar(u' ')
+                              : next;
+    }
+    return plain;
+}
+
+QByteArray readWhole(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 bool removeIfThere(const QString& path)
 {
     return !QFileInfo::exists(path) || QFile::remove(path);
@@ -112,6 +138,62 @@ QByteArray desktopEntry(const QString& executable, const QStringList& arguments)
     return text.toUtf8();
 }
 
+QStringList execArguments(const QByteArray& entry)
+{
+    QString exec;
+    bool inMainGroup = false;
+    for (const QByteArray& raw : entry.split('\n')) {
+        const QString line = QString::fromUtf8(raw).trimmed();
+        if (line.startsWith(u'['))
+            inMainGroup = line == QLatin1String("[Desktop Entry]");
+        else if (inMainGroup && line.startsWith(QLatin1String("Exec=")))
+            exec = unescapedValue(line.mid(5));
+    }
+    QStringList arguments;
+    QString current;
+    bool quoted = false;
+    bool started = false;
+    for (qsizetype i = 0; i < exec.size(); ++i) {
+        const QChar c = exec[i];
+        if (quoted) {
+            if (c == u'"') {
+                quoted = false;
+            } else if (c == u'\\' && i + 1 < exec.size()) {
+                current += exec[++i];
+            } else {
+                current += c;
+            }
+        } else if (c == u'"') {
+            quoted = started = true;
+        } else if (c == u' ' || c == u'\t') {
+            if (started)
+                arguments.append(current);
+            current.clear();
+            started = false;
+        } else {
+            current += c;
+            started = true;
+        }
+    }
+    if (started)
+        arguments.append(current);
+    // Field codes: "%%" is a percent sign, the others stand for files and URLs this program never takes.
+    QStringList plain;
+    for (QString argument : std::as_const(arguments)) {
+        if (argument.size() == 2 && argument.startsWith(u'%') && argument != QLatin1String("%%"))
+            continue;
+        plain.append(argument.replace(QLatin1String("%%"), QLatin1String("%")));
+    }
+    return plain;
+}
+
+QString autostartDataFolder()
+{
+    const QStringList arguments = execArguments(readWhole(autostartFile()));
+    const qsizetype at = arguments.indexOf(QStringLiteral("--data-dir"));
+    return at >= 0 && at + 1 < arguments.size() ? arguments[at + 1] : QString();
+}
+
 bool startsWithSession()
 {
     const QFileInfo entry(autostartFile());
@@ -131,15 +213,16 @@ bool shortcutExists()
     return QFileInfo::exists(shortcutFile());
 }
 
-bool ensureShortcut(const QString& executable)
+bool ensureShortcut(const QString& executable, const QStringList& arguments)
 {
     const QString path = shortcutFile();
-    if (QFileInfo::exists(path))
+    // A launcher written before it carried the data folder would start the program on another one.
+    if (QFileInfo::exists(path) && (arguments.isEmpty() || readWhole(path) != desktopEntry(executable, {})))
         return true;
     // A session without a desktop folder gets none made for it.
     if (!QFileInfo(QFileInfo(path).absolutePath()).isDir())
         return false;
-    if (!writeWhole(path, desktopEntry(executable, {}),
+    if (!writeWhole(path, desktopEntry(executable, arguments),
             QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup
                 | QFileDevice::ReadOther))
         return false;

@@ -21,14 +21,22 @@ bool startsWithSession();
 // Writes (replacing) or removes the autostart entry; false when the file could not be written or removed.
 bool setStartWithSession(bool on, const QString& executable, const QStringList& arguments = {});
 
+// The data folder the autostart entry starts the program on (its "--data-dir" argument); empty when there is
+// no entry or it names no folder.
+QString autostartDataFolder();
+
 bool shortcutExists();
-// Creates the launcher when it is missing (executable, and marked trusted where the desktop asks for it);
-// false when it could not be written.
-bool ensureShortcut(const QString& executable);
+// Creates the launcher when it is missing (executable with arguments, and marked trusted where the desktop
+// asks for it); a launcher this program wrote before with no arguments is written again with them, one the
+// user changed is kept. False when it could not be written.
+bool ensureShortcut(const QString& executable, const QStringList& arguments = {});
 bool removeShortcut();
 
 // The text of a desktop entry that runs executable with arguments (quoted by the entry format's rules).
 QByteArray desktopEntry(const QString& executable, const QStringList& arguments);
+// The program and arguments of a desktop entry's Exec line, unquoted by the entry format's rules (field codes
+// other than %% are dropped).
+QStringList execArguments(const QByteArray& entry);
 
 } // namespace desktop
 

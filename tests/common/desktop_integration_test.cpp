@@ -81,3 +81,42 @@ TEST(DesktopIntegration, TheLauncherGoesOnTheUsersDesktopFolderOnceAndIsRemoved)
     EXPECT_TRUE(desktop::removeShortcut());
     QFile::remove(config + "/user-dirs.dirs");
 }
+
+TEST(DesktopIntegration, AnExecLineReadsBackAsTheArgumentsItWasWrittenWith)
+{
+    const QStringList folders { "/srv/tanvolet", "/srv/okul zili", "/srv/zil $1 \"a\" `b` \\c 100%",
+        "/srv/a\nb\tc", "/home/öğretmen/Zil Programı" };
+    for (const QString& folder : folders) {
+        SCOPED_TRACE(folder.toStdString());
+        const QStringList written { "/opt/okul zili/tanvolet", "--data-dir", folder };
+        EXPECT_EQ(desktop::execArguments(desktop::desktopEntry(written[0], written.mid(1))), written);
+    }
+    // Another group's Exec and the file and URL field codes are not the program's arguments.
+    EXPECT_EQ(desktop::execArguments("[Desktop Entry]\nExec=/usr/bin/tanvolet %U\n[Desktop Action x]\n"
+                                     "Exec=/bin/false\n"),
+        QStringList { "/usr/bin/tanvolet" });
+    EXPECT_EQ(desktop::execArguments("[Desktop Entry]\nName=x\n"), QStringList());
+}
+
+TEST(DesktopIntegration, TheLauncherCarriesTheDataFolderAndAnOldOneWithoutItIsWrittenAgain)
+{
+    QDir().mkpath(QDir::homePath() + "/Desktop");
+    const QString launcher = desktop::shortcutFile();
+    QFile::remove(launcher);
+    const QStringList folder { "--data-dir", "/srv/okul zili" };
+    // An older version's launcher: the program alone.
+    writeFile(launcher, desktop::desktopEntry("/opt/tanvolet/tanvolet", {}));
+    ASSERT_TRUE(desktop::ensureShortcut("/opt/tanvolet/tanvolet", folder));
+    EXPECT_EQ(desktop::execArguments(readFile(launcher)), QStringList { "/opt/tanvolet/tanvolet" } + folder);
+    // Another folder's launcher, or one the user changed, is left alone.
+    ASSERT_TRUE(desktop::ensureShortcut("/opt/tanvolet/tanvolet", { "--data-dir", "/tmp/bos" }));
+    EXPECT_EQ(desktop::execArguments(readFile(launcher)), QStringList { "/opt/tanvolet/tanvolet" } + folder);
+    ASSERT_TRUE(desktop::removeShortcut());
+
+    ASSERT_TRUE(desktop::setStartWithSession(true, "/opt/tanvolet/tanvolet", folder));
+    EXPECT_EQ(desktop::autostartDataFolder(), "/srv/okul zili");
+    ASSERT_TRUE(desktop::setStartWithSession(true, "/opt/tanvolet/tanvolet"));
+    EXPECT_EQ(desktop::autostartDataFolder(), "");
+    ASSERT_TRUE(desktop::setStartWithSession(false, {}));
+    EXPECT_EQ(desktop::autostartDataFolder(), "");
+}

@@ -160,6 +160,25 @@ TEST_F(EngineDay, DelayedAnthemCountsDownInHalfMinutes)
     EXPECT_FALSE(sim->engine().TimerIstiklal().isActive());
 }
 
+TEST_F(EngineDay, AnthemWithoutAFileSaysSoAtOnceAndCountsNothingDown)
+{
+    for (const char* delay : { "", "3" }) {
+        SCOPED_TRACE(delay);
+        startAt("08:00:00", {}, [&](ScheduleState& s) { s.IstiklalDosyasi = s.txtSimdi = QString(); });
+        QStringList captions;
+        QObject::connect(
+            &sim->engine(), &BellEngine::anthemCaptionChanged, [&](const QString& c) { captions << c; });
+        sim->engine().cmdIstiklalMarsiCal(delay);
+        EXPECT_EQ(events("message"),
+            QStringList({ QString("08:00:00 message 48 'UYARI': ") + QString::fromUtf8(kNoAnthemFileText) }));
+        EXPECT_FALSE(sim->engine().TimerIstiklal().isActive());
+        runUntil("08:04:00");
+        EXPECT_TRUE(captions.isEmpty()) << captions.join(", ").toStdString();
+        EXPECT_TRUE(plays().isEmpty());
+        EXPECT_FALSE(sim->state().CalaniKesme);
+    }
+}
+
 TEST_F(EngineDay, PlayNowWaitsForTheAmplifierAndSwitchesItOffAfter)
 {
     const QString test = file("test.wav", 2000);

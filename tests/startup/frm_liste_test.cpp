@@ -36,6 +36,7 @@
 #include <QSignalSpy>
 #include <QSystemTrayIcon>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QtTest/QTest>
@@ -613,6 +614,11 @@ TEST(frmListe, AMissingSerialPortIsToldOnceTheScheduleRuns)
     ASSERT_EQ(f.messages.shown.size(), 2);
     EXPECT_EQ(f.messages.shown[0].text, "Bilgisayarınızda Com 3 portu bulunmamaktadır!");
     EXPECT_EQ(f.messages.shown[0].style, 16);
+    // The constants show the port in use, so their next save stores it and the message stays away.
+    EXPECT_EQ(f.child<QComboBox>("cmbComPort")->currentIndex(), 0);
+    f.click("cmdSabitleriKaydet");
+    EXPECT_EQ(
+        queryRows(f.folder.databasePath(), "SELECT DISTINCT COMPORT FROM TABLEAYARLAR"), QStringList { "0" });
 }
 
 TEST(frmListe, TheSessionBoxesWriteAndRemoveTheirFilesExactlyOnce)
@@ -627,6 +633,8 @@ TEST(frmListe, TheSessionBoxesWriteAndRemoveTheirFilesExactlyOnce)
     EXPECT_TRUE(desktop::startsWithSession());
     EXPECT_TRUE(readFile(desktop::autostartFile()).contains("--data-dir " + f.folder.path().toUtf8()));
     EXPECT_TRUE(desktop::shortcutExists());
+    EXPECT_EQ(desktop::execArguments(readFile(desktop::shortcutFile())).mid(1),
+        (QStringList { "--data-dir", f.folder.path() }));
     EXPECT_TRUE(session->isChecked());
     EXPECT_TRUE(launcher->isChecked());
     EXPECT_EQ(f.settings.value("Tanvolet", "xyx", "yxy"), "1");
@@ -650,6 +658,70 @@ TEST(frmListe, TheSessionBoxesWriteAndRemoveTheirFilesExactlyOnce)
     EXPECT_TRUE(desktop::shortcutExists());
     EXPECT_EQ(f.settings.value("Tanvolet", "xyx", "yxy"), "1");
     EXPECT_EQ(QDir(QFileInfo(desktop::autostartFile()).absolutePath()).entryList(QDir::Files).size(), 1);
+}
+
+TEST(frmListe, AStartOnAnotherFolderNeverMovesTheSessionsStartAwayFromTheSchoolsDatabase)
+{
+    QDir().mkpath(QDir::homePath() + "/Desktop");
+    QFile::remove(desktop::shortcutFile());
+    QTemporaryDir school;
+    const QString database = QDir(school.path()).filePath("M7D7MUZIK.db");
+    ASSERT_TRUE(writeFile(database, "okulun veritabanı"));
+    ASSERT_TRUE(
+        desktop::setStartWithSession(true, "/opt/tanvolet/tanvolet", { "--data-dir", school.path() }));
+    {
+        WindowFixture f;
+        EXPECT_EQ(desktop::autostartDataFolder(), school.path());
+        EXPECT_TRUE(f.log.contains("start with the session left on " + school.path()))
+            << f.log.lines.join('\n').toStdString();
+        EXPECT_TRUE(f.child<QCheckBox>("chkBaslangictaCalistir")->isChecked());
+        // The launcher written now starts the program on the folder it was written by.
+        EXPECT_EQ(desktop::execArguments(readFile(desktop::shortcutFile())).mid(1),
+            (QStringList { "--data-dir", f.folder.path() }));
+    }
+    // A folder that no longer holds a database is no school's: the start takes the session over.
+    ASSERT_TRUE(QFile::remove(database));
+    WindowFixture f;
+    EXPECT_EQ(desktop::autostartDataFolder(), f.folder.path());
+    QFile::remove(desktop::autostartFile());
+    QFile::remove(desktop::shortcutFile());
+}
+
+TEST(frmListe, ANewProfileRingsTheDeliveredBellsAndABellWithoutASoundIsShownAndLogged)
+{
+    // Wednesday's first lesson rings all three bells; the student bell has lost its file.
+    WindowFixture f(true, [](WindowFixture& w) {
+        ASSERT_TRUE(execSql(w.folder.databasePath(),
+            "UPDATE TABLESAATCRS SET OGRN1 = '10:25', BASLA1 = '10:30', BITIR1 = '11:10', SAATCHECK = '1110"
+                + QString(92, '0') + "'; UPDATE TABLEAYARLAR SET DERSBASLADI = 1, DERSBASLADIPATH = '"
+                + w.folder.path() + "/Ziller/yok.wav', OGRTBASLADI = 1, OGRTBASLADIPATH = '"
+                + w.soundFile("zil.wav") + "', DERSBITTI = 1, DERSBITTIPATH = '" + w.soundFile("zil.wav")
+                + "'"));
+    });
+    EXPECT_TRUE(f.log.contains("bell without a sound file: Öğrenci Zili at 10:25"))
+        << f.log.lines.join('\n').toStdString();
+    EXPECT_FALSE(f.log.contains("bell without a sound file: Öğretmen Zili"));
+    auto* student = f.child<QLineEdit>("txtDersBasladi");
+    EXPECT_EQ(student->toolTip(), "Bu zil için ses dosyası seçilmemiş: zil çalmaz.");
+    EXPECT_EQ(student->palette().color(QPalette::Base), QColor(255, 200, 200));
+    auto* teacher = f.child<QLineEdit>("txtOgrtBasladi");
+    EXPECT_NE(teacher->palette().color(QPalette::Base), QColor(255, 200, 200));
+    // Unticked, the bell is no longer missing anything.
+    f.click("chkDersBasladi");
+    EXPECT_EQ(student->toolTip(), "");
+    EXPECT_NE(student->palette().color(QPalette::Base), QColor(255, 200, 200));
+
+    f.messages.inputs.push_back(QString("Sınav Haftası"));
+    f.click("cmdDuzenYeni");
+    const QString bells = f.folder.path() + "/Ziller/";
+    EXPECT_EQ(
+        queryRows(f.folder.databasePath(),
+            "SELECT DERSBASLADI || OGRTBASLADI || DERSBITTI, DERSBASLADIPATH, OGRTBASLADIPATH, DERSBITTIPATH "
+            "FROM TABLEAYARLAR WHERE DUZEN = 'Sınav Haftası'"),
+        QStringList {
+            "111|" + bells + "OgrenciZili.wav|" + bells + "OgretmenZili.wav|" + bells + "CikisZili.wav" });
+    for (const char* file : { "OgrenciZili.wav", "OgretmenZili.wav", "CikisZili.wav" })
+        EXPECT_TRUE(QFileInfo(bells + file).isFile()) << file;
 }
 
 // The "Sabitler" page and the tray icon's tip follow the clock's synchronisation, read at the load and every

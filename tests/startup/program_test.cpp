@@ -6,6 +6,7 @@
 #include "tests/support/test_database.h"
 #include "tests/support/workbook.h"
 
+#include <QDate>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -14,6 +15,8 @@
 #include <QJsonDocument>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
+#include <csignal>
 #include <gtest/gtest.h>
 #include <sys/file.h>
 
@@ -588,6 +591,81 @@ TEST(Program, TheUsersFirstStartWritesTheDeliveredDatabaseIntoTheDefaultFolderOn
     EXPECT_EQ(lost.exitCode, 1);
     EXPECT_TRUE(lost.err.contains("Veritabanı dosyası bulunamadı")) << lost.err.toStdString();
     EXPECT_FALSE(QFileInfo::exists(database));
+}
+
+// The processes of the bell program whose command line names folder as their data folder.
+QList<qint64> programsOn(const QString& folder)
+{
+    QList<qint64> pids;
+    const QByteArray wanted = QByteArray("--data-dir") + '\0' + QFile::encodeName(folder) + '\0';
+    for (const QString& entry : QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool number = false;
+        const qint64 pid = entry.toLongLong(&number);
+        if (!number)
+            continue;
+        QFile cmdline("/proc/" + entry + "/cmdline");
+        if (cmdline.open(QIODevice::ReadOnly) && cmdline.readAll().contains(wanted)
+            && QFileInfo("/proc/" + entry + "/exe").canonicalFilePath()
+                == QFileInfo(TANVOLET_BINARY).canonicalFilePath())
+            pids.append(pid);
+    }
+    return pids;
+}
+
+// The desktop's own launcher code (GLib's, which GNOME and other desktops use) runs the launcher's Exec line
+// as written: the program starts on the folder of the start that wrote the launcher. A start on another
+// folder (the menu entry, which names none) leaves the session's start on the school's database.
+TEST(Program, TheDesktopLauncherStartsTheProgramOnTheSchoolsFolderAndNoStartMovesTheSessionAway)
+{
+    QTemporaryDir home;
+    QDir().mkpath(home.filePath("Desktop"));
+    const QString data = home.filePath("okul zili $verisi");
+    ASSERT_EQ(runToEnd({ "--data-dir", data, "--create-database" }, home.path()).exitCode, 0);
+    {
+        RunningProgram school;
+        ASSERT_TRUE(school.start({ "--data-dir", data }, home.path())) << school.log.toStdString();
+    }
+    const QString launcher = home.filePath("Desktop/TANVOLET (Zil Programı).desktop");
+    const QString autostart = home.filePath("config/autostart/tanvolet.desktop");
+    ASSERT_TRUE(QFileInfo::exists(launcher));
+    const QByteArray sessionEntry = readFile(autostart);
+    ASSERT_FALSE(sessionEntry.isEmpty());
+
+    QProcess gio;
+    gio.setProcessEnvironment(programEnvironment(home.path()));
+    // The program inherits gio's output: files, not pipes that close when gio ends.
+    gio.setStandardOutputFile(home.filePath("gio.out"));
+    gio.setStandardErrorFile(home.filePath("gio.err"));
+    gio.start("gio", { "launch", launcher });
+    ASSERT_TRUE(gio.waitForFinished(30000));
+    ASSERT_EQ(gio.exitCode(), 0) << readFile(home.filePath("gio.err")).toStdString();
+    QElapsedTimer waited;
+    waited.start();
+    QList<qint64> launched;
+    const QString logFile
+        = QDir(data).filePath("logs/" + QDate::currentDate().toString("yyyy-MM-dd") + ".log");
+    const QString started = "started: data folder " + data;
+    while (waited.elapsed() < 30000
+        && (launched.isEmpty() || QString::fromUtf8(readFile(logFile)).count(started) < 2)) {
+        QThread::msleep(200);
+        launched = programsOn(data);
+    }
+    EXPECT_EQ(launched.size(), 1);
+    EXPECT_EQ(QString::fromUtf8(readFile(logFile)).count(started), 2) << readFile(logFile).toStdString();
+    EXPECT_FALSE(QFileInfo::exists(home.filePath("share/tanvolet")));
+    for (const qint64 pid : launched)
+        ::kill(static_cast<pid_t>(pid), SIGTERM);
+    while (waited.elapsed() < 60000 && !programsOn(data).isEmpty())
+        QThread::msleep(100);
+    ASSERT_TRUE(programsOn(data).isEmpty());
+
+    {
+        RunningProgram elsewhere;
+        ASSERT_TRUE(elsewhere.start({}, home.path())) << elsewhere.log.toStdString();
+        EXPECT_TRUE(elsewhere.log.contains("start with the session left on " + data))
+            << elsewhere.log.toStdString();
+    }
+    EXPECT_EQ(readFile(autostart), sessionEntry);
 }
 
 // The session's start and a click on the menu entry at the same moment, both the user's first start: one

@@ -234,18 +234,24 @@ TEST(VersionNotice, ShownOnceWhenTheMakersPageAnnouncesANewerProgram)
             EXPECT_EQ(f.window->versionNotice()->text(),
                 "Tanvolet Programının " + version + " Sürümü Mevcut.\nİndirmek İçin Tıklayınız.");
         }
-        // A reload (a profile change, a new day) asks nothing again.
+        // A reload (a profile change, a new day) asks again, and a notice on the screen stays the only one.
+        const frmYeniVersiyonUyari* notice = f.window->versionNotice();
         f.window->Form_Load();
         QTest::qWait(50);
-        EXPECT_EQ(f.maker.versionQuestions, 1);
+        EXPECT_EQ(f.maker.versionQuestions, 2);
+        EXPECT_EQ(f.window->versionNotice(), notice);
     }
     {
-        SCOPED_TRACE("no usable internet: the page is not asked");
+        SCOPED_TRACE("no usable internet at the start: the page is asked at a later load once it is there");
         WindowFixture f(true, [](WindowFixture& fixture) { fixture.maker.versionPage = "v=10.0.0.1"; });
         QTest::qWait(50);
         EXPECT_EQ(f.maker.internetQuestions, 1);
         EXPECT_EQ(f.maker.versionQuestions, 0);
         EXPECT_EQ(f.window->versionNotice(), nullptr);
+        f.maker.internetFast = true;
+        f.window->Form_Load();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return f.window->versionNotice() != nullptr; }, 5000));
+        EXPECT_EQ(f.maker.versionQuestions, 1);
     }
 }
 

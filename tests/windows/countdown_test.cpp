@@ -130,10 +130,11 @@ TEST(Countdown, ShowsTheTimeLeftToEachBellOfTheDayOnTheEnginesOwnList)
     EXPECT_EQ(countdown->remaining(), "0:39:50");
     EXPECT_EQ(countdown->background(), kRed);
 
-    // After the day's last bell nothing is left: the labels keep what they showed.
+    // After the day's last bell nothing is left, and the window says so on its normal background.
     advanceTo(f, QTime(11, 30));
-    EXPECT_EQ(countdown->heading(), heading("Dersten Çıkış Ziline", "Kalan Süre:"));
-    EXPECT_EQ(countdown->remaining(), "0:00:00");
+    EXPECT_EQ(countdown->heading(), heading("Bugün çalacak", "zil kalmadı."));
+    EXPECT_EQ(countdown->remaining(), "-");
+    EXPECT_EQ(countdown->background(), kWhite);
     // The countdown only reads: the bells rang as without it.
     EXPECT_EQ(f.window->schedule().workList.size(), 4);
 }
@@ -276,4 +277,19 @@ TEST(Countdown, StartOptionIsStoredOnClickAndOpensTheWindowOnceAtStart)
     frmSureGosterim* first = f.window->countdownIfOpen();
     f.click("cmdSureGosterim");
     EXPECT_EQ(f.window->countdownIfOpen(), first);
+}
+
+TEST(Countdown, OpenedAfterTheDaysLastItemSaysNoBellIsLeftOnTheNormalBackground)
+{
+    WindowFixture f(true, [](WindowFixture& w) {
+        firstLesson(w);
+        w.clock.setWallTime(QDateTime(QDate(2026, 12, 16), QTime(11, 30)));
+    });
+    frmSureGosterim* countdown = openCountdown(f);
+    EXPECT_EQ(countdown->heading(), heading("Bugün çalacak", "zil kalmadı."));
+    EXPECT_EQ(countdown->remaining(), "-");
+    EXPECT_EQ(countdown->background(), kWhite);
+    f.clock.advance(3000);
+    EXPECT_EQ(countdown->remaining(), "-");
+    EXPECT_EQ(countdown->background(), kWhite);
 }

@@ -7,6 +7,7 @@
 #include "tests/support/window_fixture.h"
 
 #include <QLabel>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -112,6 +113,30 @@ TEST(EndOfDay, KeepRunningResumesTheScheduleAndTheMinuteStillCallsTheWindowBack)
     ASSERT_EQ(day.f.player.plays().size(), 1);
     EXPECT_EQ(day.f.player.plays()[0].path, day.bell);
     EXPECT_EQ(day.f.powerOff.starts, 0);
+}
+
+TEST(EndOfDay, ALoadOrASaveClosesTheWindowAndItsCountGoesNoFurther)
+{
+    for (const char* how : { "profile change", "settings saved" }) {
+        SCOPED_TRACE(how);
+        EndOfDay day;
+        QPointer<frmGenie> counting = day.reachPowerOffMinute();
+        ASSERT_NE(counting, nullptr);
+        day.f.clock.advance(50 * 1000); // 09:16:51, ten seconds before the power-off
+        if (QString(how) == "profile change")
+            day.f.window->DuzenIleYukle(QString());
+        else
+            day.f.click("cmdAyarKaydet");
+        EXPECT_TRUE(QTest::qWaitFor([&] { return counting.isNull(); }));
+        EXPECT_TRUE(day.f.log.contains("end of day: window closed by a load"));
+        // The closed window's minute passes without a power-off; still in the power-off minute, the tick
+        // opens a new window that counts from the start, as after "Programı Çalıştır".
+        day.f.clock.advance(20 * 1000); // 09:17:11
+        EXPECT_EQ(day.f.powerOff.starts, 0);
+        frmGenie* again = day.f.window->endOfDayWindowIfOpen();
+        ASSERT_NE(again, nullptr);
+        EXPECT_LT(again->progress(), 30);
+    }
 }
 
 TEST(EndOfDay, KeepingTheComputerOnEndsThePowerOffProgramStillAsking)
