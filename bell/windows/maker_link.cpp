@@ -69,7 +69,10 @@ void NetworkMakerLink::askInternet(QObject* context, std::function<void(bool fas
         std::vector<std::pair<QPointer<QObject>, std::function<void(bool)>>> waiting;
         {
             const std::lock_guard lock(verdict->mutex);
-            verdict->fast = fast;
+            // Only a usable connection is kept for the run: one that was not there yet (a network that comes
+            // up after the start) is tested again at the next question.
+            if (fast)
+                verdict->fast = true;
             verdict->testing = false;
             waiting.swap(verdict->waiting);
         }

@@ -22,8 +22,9 @@ public:
     virtual ~MakerLink() = default;
     virtual MakerServers servers() const = 0;
     virtual QString programFolder() const = 0;
-    // Whether the internet is fast enough to use in this run: the first question tests it, the verdict then
-    // holds for the run. answer runs on context's thread (not when context is gone).
+    // Whether the internet is fast enough to use: the first question tests it; a usable connection then holds
+    // for the run, a missing one is tested again at the next question (the network may come up after the
+    // start). answer runs on context's thread (not when context is gone).
     virtual void askInternet(QObject* context, std::function<void(bool fast)> answer) = 0;
     // The text of the maker's version page; none when it cannot be had.
     virtual void askVersionPage(QObject* context, std::function<void(std::optional<QString> page)> answer)

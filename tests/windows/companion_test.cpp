@@ -310,6 +310,32 @@ TEST(SupportTool, OnlyASignedToolIsStarted)
     }
 }
 
+// A machine whose network comes up after the start: a missing connection is asked again at the next question
+// (the next load's version check), a usable one holds for the run.
+TEST(NetworkMakerLink, AMissingInternetIsTestedAgainAndAUsableOneHoldsForTheRun)
+{
+    QTemporaryDir program;
+    QTemporaryDir data;
+    MemorySettingsStore settings;
+    NetworkMakerLink maker(settings, program.path(), data.path());
+    QObject context;
+    const auto ask = [&] {
+        std::optional<bool> verdict;
+        maker.askInternet(&context, [&](bool fast) { verdict = fast; });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return verdict.has_value(); }, 20000));
+        return verdict.value_or(false);
+    };
+    settings.setValue("Tanvolet", "Sunucular", "WebAdresi", "http://127.0.0.1:1/");
+    EXPECT_FALSE(ask());
+    WebServer web;
+    ASSERT_GT(web.port, 0);
+    settings.setValue("Tanvolet", "Sunucular", "WebAdresi", web.address(""));
+    EXPECT_TRUE(ask());
+    web.process.kill();
+    web.process.waitForFinished();
+    EXPECT_TRUE(ask());
+}
+
 // The bell program may run on a data folder of its own (--data-dir); a program it starts in its place, the
 // updater above all, must find that same folder: the database it sends and the bell program it starts again.
 TEST(NetworkMakerLink, AStartedProgramWorksOnTheBellProgramsDataFolder)
