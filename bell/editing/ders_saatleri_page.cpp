@@ -192,8 +192,11 @@ QList<DersSaatleriPage::TypingError> DersSaatleriPage::typingErrors() const
     for (int i = 0; i < 24; ++i) {
         for (int k = 0; k < 3; ++k) {
             const QLineEdit* cell = m_rows[static_cast<size_t>(i)].times[static_cast<size_t>(k)];
+            // A valid time in the cell now is no error, however it came there.
+            if (isValidTimeText(cell->displayText()))
+                continue;
             QString typed = cell->hasFocus() ? typingErrorOf(i, k) : QString();
-            if (typed.isEmpty() && !(cell->hasFocus() && isValidTimeText(cell->displayText())))
+            if (typed.isEmpty())
                 typed = m_typed[static_cast<size_t>(i)][static_cast<size_t>(k)];
             if (!typed.isEmpty())
                 errors.append({ TimeCell { i, kBellCells[k] }, cell->accessibleName(), typed });
