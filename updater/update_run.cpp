@@ -334,7 +334,11 @@ void UpdateRun::queryAnswered(const QString& version)
         return;
     m_answered = true;
     m_repeat->stop();
-    if (version == m_installedVersion) {
+    // Only a newer release is installed: a query that names the installed one or an older one (a stale or
+    // forged answer) would otherwise put an older signed program in place.
+    const std::optional<FourPartVersion> offered = FourPartVersion::parse(version);
+    const std::optional<FourPartVersion> installed = FourPartVersion::parse(m_installedVersion);
+    if (!offered || (installed && !isNewerRelease(*offered, *installed))) {
         m_view.Durum(2);
         m_view.message(
             QStringLiteral("Yüklemeye çalıştığınız programın şu anda son versiyonuna sahipsiniz.\r\n"

@@ -725,12 +725,30 @@ void frmListe::DestekAl()
         return;
     m_supportBusy = true;
     m_services.messages.ShowWait(QStringLiteral("Lütfen Bekleyin"));
+    m_maker->askInternet(this, [this](bool fast) {
+        if (!fast) {
+            m_services.messages.CloseWait();
+            m_supportBusy = false;
+            m_services.log.write(QStringLiteral("support tool not fetched: no usable internet"));
+            m_services.messages.Mesaj(
+                QStringLiteral("İnternet bağlantınız bulunamadı"), 16, QStringLiteral("İnternet"));
+            return;
+        }
+        fetchAndStartSupportTool();
+    });
+}
+
+void frmListe::fetchAndStartSupportTool()
+{
     fetchSupportTool(
         this, m_maker->servers(), m_maker->programFolder(), [this](const SupportToolFetch& fetch) {
             m_services.messages.CloseWait();
             m_supportBusy = false;
             if (!fetch.downloaded) {
                 m_services.log.write(QStringLiteral("support tool not downloaded"));
+                m_services.messages.Mesaj(QStringLiteral("Destek programı sunucudan alınamadı, lütfen daha "
+                                                         "sonra tekrar deneyiniz."),
+                    16, QStringLiteral("Destek Al"));
                 return;
             }
             if (fetch.signature != SignatureCheck::Result::Valid) {

@@ -134,6 +134,8 @@ public:
     void companionButton(const QString& name);
     // "Destek Al": a fresh, signed copy of the remote-support tool is fetched and started.
     void DestekAl();
+    // The support tool fetched, checked and started once the internet counts as usable.
+    void fetchAndStartSupportTool();
     // Asks the maker's version page (once per start, when the internet is usable) and shows the notice when
     // a newer program is out.
     void startVersionQuery();

@@ -40,15 +40,20 @@ QString newestRelease(const QStringList& listingLines, const QString& localVersi
 {
     const FourPartVersion local
         = FourPartVersion::parse(localVersion).value_or(FourPartVersion { { 1, 0, 0, 0 } });
-    QString kept = QStringLiteral("1.0.0.0");
+    // The highest of the newer ones, whatever order the server lists them in (names sorted as text put
+    // 1.0.0.7 after 1.0.0.10); of two that the walk's rule cannot tell apart, the greater third part.
+    const auto order = [](const FourPartVersion& v) {
+        return std::array { v.parts[0], v.parts[1], v.parts[3], v.parts[2] };
+    };
+    std::optional<FourPartVersion> kept;
     for (const QString& line : listingLines) {
         QString entry = line;
         entry.remove(u'/');
         const auto candidate = FourPartVersion::parse(entry);
-        if (candidate && isNewerRelease(*candidate, local))
-            kept = entry.trimmed();
+        if (candidate && isNewerRelease(*candidate, local) && (!kept || order(*candidate) > order(*kept)))
+            kept = candidate;
     }
-    return kept;
+    return kept ? kept->text() : QStringLiteral("1.0.0.0");
 }
 
 std::optional<QString> announcedVersion(const QString& pageText)

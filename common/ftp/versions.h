@@ -21,9 +21,9 @@ struct FourPartVersion
 // is greater, or the first two are equal and the fourth is greater. The third part is not compared.
 bool isNewerRelease(const FourPartVersion& candidate, const FourPartVersion& local);
 
-// The release folder to fetch from a folder's listing lines ("9.1.0.5/", files with their sizes): the last
-// entry in the server's order that is newer than local; "1.0.0.0" when none is (nothing newer exists).
-// Entries that are no four-part version are passed over.
+// The release folder to fetch from a folder's listing lines ("9.1.0.5/", files with their sizes): the highest
+// entry that is newer than local, in whatever order the server lists them; "1.0.0.0" when none is (nothing
+// newer exists). Entries that are no four-part version are passed over.
 QString newestRelease(const QStringList& listingLines, const QString& localVersion);
 
 // The version the maker's version page announces: the part of its text after the first "=", when it has at

@@ -7,7 +7,7 @@
 
 using namespace tanvolet;
 
-TEST(Versions, TheReleaseWalkKeepsTheLastNewerFolderByItsOwnRule)
+TEST(Versions, TheReleaseWalkKeepsTheHighestNewerFolderInAnyListingOrder)
 {
     const struct
     {
@@ -19,8 +19,12 @@ TEST(Versions, TheReleaseWalkKeepsTheLastNewerFolderByItsOwnRule)
         // The third part is not compared: 9.1.5.2 is no newer than 9.1.0.2.
         { "fourth part decides", { "9.1.0.1/", "9.1.0.5/", "9.1.5.2/" }, "9.1.0.2", "9.1.0.5" },
         { "not installed", { "1.0.0.3/", "1.0.0.12/" }, "1.0.0.0", "1.0.0.12" },
-        { "last newer in the server's order, not the largest", { "2.0.0.0/", "1.5.0.0/" }, "1.0.0.0",
-            "1.5.0.0" },
+        { "the highest, not the last in the server's order", { "2.0.0.0/", "1.5.0.0/" }, "1.0.0.0",
+            "2.0.0.0" },
+        // A server that sorts names as text (vsftpd) lists 1.0.0.10 before 1.0.0.7.
+        { "names sorted as text", { "1.0.0.10/", "1.0.0.7/", "1.0.0.8/" }, "1.0.0.5", "1.0.0.10" },
+        { "equal by the walk's rule: the greater third part", { "9.2.3.0/", "9.2.1.0/" }, "9.1.0.0",
+            "9.2.3.0" },
         { "nothing newer", { "9.1.0.1/", "9.0.9.9/" }, "9.1.0.2", "1.0.0.0" },
         { "files and odd folders passed over", { "eski/", "9.1.0.9.1/", "notlar.txt\t1,00 KB", "9.2.0.0/" },
             "9.1.0.2", "9.2.0.0" },

@@ -262,27 +262,31 @@ TEST(UpdateRun, AReleaseThatIsNotTheMakersOrNotWholeIsNeverInstalled)
     }
 }
 
-TEST(UpdateRun, TheSameVersionIsReportedAfterTheBackupAndNothingIsFetchedOrSent)
+TEST(UpdateRun, TheSameOrAnOlderVersionIsReportedAfterTheBackupAndNothingIsFetchedOrSent)
 {
-    UpdateWorld world;
-    world.announce("9.1.0.2");
-    ASSERT_TRUE(world.publish("9.1.0.2", { "tanvolet=other" }));
-    const QByteArray old = readFile(world.programFile());
-    Updating r(world.setup());
-    ASSERT_TRUE(r.run->load());
-    r.run->cmdGuncelle_Click();
-    ASSERT_TRUE(r.settle());
-    ASSERT_EQ(r.view.messages.size(), 1u);
-    EXPECT_EQ(r.view.messages[0].text,
-        "Yüklemeye çalıştığınız programın şu anda son versiyonuna sahipsiniz.\r\n"
-        "Değişiklikleri takip etmek için lütfen daha sonra tekrar deneyiniz.");
-    EXPECT_EQ(r.view.messages[0].icon, UpdateView::Icon::Information);
-    EXPECT_EQ(r.view.steps, QList<int>({ 0, 1, 2, 3, 2, 4, 5, 2 }));
-    EXPECT_TRUE(QFileInfo::exists(world.program.filePath("Yedek/14122026_103005/tanvolet")));
-    EXPECT_EQ(readFile(world.programFile()), old);
-    EXPECT_FALSE(QFileInfo::exists(world.ftp.path("morva/Veritabanlari/okullar/ataturk-lisesi")));
-    EXPECT_TRUE(r.view.updateEnabled);
-    EXPECT_FALSE(r.ended);
+    // The installed program is 9.1.0.2; an older signed release is never put in its place.
+    for (const char* announced : { "9.1.0.2", "9.1.0.1", "8.9.0.9" }) {
+        SCOPED_TRACE(announced);
+        UpdateWorld world;
+        world.announce(announced);
+        ASSERT_TRUE(world.publish(announced, { "tanvolet=other" }));
+        const QByteArray old = readFile(world.programFile());
+        Updating r(world.setup());
+        ASSERT_TRUE(r.run->load());
+        r.run->cmdGuncelle_Click();
+        ASSERT_TRUE(r.settle());
+        ASSERT_EQ(r.view.messages.size(), 1u);
+        EXPECT_EQ(r.view.messages[0].text,
+            "Yüklemeye çalıştığınız programın şu anda son versiyonuna sahipsiniz.\r\n"
+            "Değişiklikleri takip etmek için lütfen daha sonra tekrar deneyiniz.");
+        EXPECT_EQ(r.view.messages[0].icon, UpdateView::Icon::Information);
+        EXPECT_EQ(r.view.steps, QList<int>({ 0, 1, 2, 3, 2, 4, 5, 2 }));
+        EXPECT_TRUE(QFileInfo::exists(world.program.filePath("Yedek/14122026_103005/tanvolet")));
+        EXPECT_EQ(readFile(world.programFile()), old);
+        EXPECT_FALSE(QFileInfo::exists(world.ftp.path("morva/Veritabanlari/okullar/ataturk-lisesi")));
+        EXPECT_TRUE(r.view.updateEnabled);
+        EXPECT_FALSE(r.ended);
+    }
 }
 
 TEST(UpdateRun, AnUnansweredQueryIsRepeatedThenReportedAndALateAnswerStillInstalls)

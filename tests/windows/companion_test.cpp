@@ -272,19 +272,23 @@ TEST(VersionNotice, AClickRunsTheUpdateButtonAndStaysOpen)
     EXPECT_NE(f.window->versionNotice(), nullptr);
 }
 
-TEST(SupportTool, OnlyASignedToolIsStarted)
+TEST(SupportTool, OnlyASignedToolIsStartedAndAToolThatCannotBeHadIsSaidToBeSo)
 {
     Signer signer;
     ASSERT_TRUE(signer.makeKeys("maker"));
     const struct
     {
         const char* what;
+        bool internet;
         bool publish;
         bool sign;
         bool started;
-        int messages;
-    } cases[] = { { "signed", true, true, true, 0 }, { "unsigned", true, false, false, 1 },
-        { "not on the server", false, false, false, 0 } };
+        const char* message; // the one message shown, if any
+    } cases[]
+        = { { "signed", true, true, true, true, nullptr }, { "unsigned", true, true, false, false, nullptr },
+              { "not on the server", true, false, false, false,
+                  "Destek programı sunucudan alınamadı, lütfen daha sonra tekrar deneyiniz." },
+              { "no usable internet", false, true, true, false, "İnternet bağlantınız bulunamadı" } };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         WebServer web;
@@ -297,16 +301,24 @@ TEST(SupportTool, OnlyASignedToolIsStarted)
         WindowFixture f;
         f.maker.makerServers.webBase = web.address("");
         f.maker.makerServers.publicKey = signer.publicKeyText;
+        f.maker.internetFast = c.internet;
         const QString tool = QDir(f.maker.programFolder()).filePath("yardimat");
         writeFile(tool, "an old copy");
         f.window->DestekAl();
         EXPECT_TRUE(QTest::qWaitFor([&] { return f.messages.waitClosed == 1; }, 30000));
         QTest::qWait(20);
         EXPECT_EQ(f.messages.waitTexts, QStringList { "Lütfen Bekleyin" });
-        EXPECT_EQ(f.messages.shown.size(), c.messages);
+        if (c.message) {
+            ASSERT_EQ(f.messages.shown.size(), 1);
+            EXPECT_EQ(f.messages.shown[0].text, QString::fromUtf8(c.message));
+            EXPECT_EQ(f.messages.shown[0].style, 16);
+        } else {
+            EXPECT_EQ(f.messages.shown.size(), c.started ? 0 : 1); // unsigned: the signature's message
+        }
         EXPECT_EQ(f.maker.started, c.started ? QStringList { tool } : QStringList());
         EXPECT_EQ(QFileInfo(tool).isExecutable(), c.started);
-        EXPECT_EQ(QFileInfo::exists(tool), c.started); // the old copy goes in every case
+        // The old copy goes whenever the server was asked.
+        EXPECT_EQ(QFileInfo::exists(tool), c.started || !c.internet);
     }
 }
 
