@@ -165,20 +165,24 @@ bool FtpSession::perform(Transfer& transfer)
     curl_easy_setopt(h, CURLOPT_XFERINFODATA, &transfer);
     curl_easy_setopt(
         h, CURLOPT_XFERINFOFUNCTION,
-        +[](void* context, curl_off_t, curl_off_t downloaded, curl_off_t, curl_off_t uploaded) -> int {
+        +[](void* context, curl_off_t downloadTotal, curl_off_t downloaded, curl_off_t,
+             curl_off_t uploaded) -> int {
             auto* t = static_cast<Transfer*>(context);
             FtpSession* self = t->session;
             if (self->m_cancelled->load())
                 return 1;
             if (!self->m_status || (t->kind != Transfer::Kind::Download && t->kind != Transfer::Kind::Upload))
                 return 0;
+            // A size the probe could not learn, as the transfer's reply gives it.
+            if (t->kind == Transfer::Kind::Download && t->total <= 0 && downloadTotal > 0)
+                t->total = downloadTotal;
             const qint64 count = t->kind == Transfer::Kind::Download ? downloaded : uploaded;
             if (count == t->reported)
                 return 0;
             t->reported = count;
             TransferStatus status;
             status.maximum = t->total;
-            status.value = std::min<qint64>(count, t->total);
+            status.value = t->total > 0 ? std::min<qint64>(count, t->total) : count;
             status.line = t->kind == Transfer::Kind::Download
                 ? QStringLiteral("%1 / %2 KB tamamlandı.").arg(count / 1024).arg(t->total / 1024)
                 : QStringLiteral("%1 / %2 KB tamamlandı")
@@ -257,11 +261,13 @@ bool FtpSession::FtpKlasorOlustur(const QString& name)
 
 bool FtpSession::FtpDosyaAl(const QString& remote, const QString& local)
 {
-    // Its size first; a file that is not there leaves the local one alone.
+    // Its size first; a file that is not there leaves the local one alone. A server that does not know SIZE
+    // leaves the size unknown: the transfer then tells it (or it stays unknown), and a missing file is one
+    // the server says is missing when it is asked for.
     Transfer probe;
     probe.url = url(remote, false);
     probe.noBody = true;
-    if (!perform(probe) || probe.contentLength < 0)
+    if (!perform(probe))
         return false;
     QSaveFile file(local);
     if (!file.open(QIODevice::WriteOnly)) {
@@ -271,7 +277,7 @@ bool FtpSession::FtpDosyaAl(const QString& remote, const QString& local)
     Transfer t;
     t.kind = Transfer::Kind::Download;
     t.url = probe.url;
-    t.total = probe.contentLength;
+    t.total = std::max<qint64>(0, probe.contentLength);
     t.output = &file;
     if (m_status)
         m_status({ QString(), 0, t.total });

@@ -77,6 +77,30 @@ TEST(FtpSession, AMissingFileOrAWrongPasswordLeavesTheLocalFileAlone)
     EXPECT_EQ(readFile(local.filePath("yenilemat.rar")), "the copy we have");
 }
 
+TEST(FtpSession, AServerWithoutSizeStillDeliversAndStillSaysWhenAFileIsMissing)
+{
+    FtpTestServer server({ "--no-size" });
+    ASSERT_GT(server.port(), 0);
+    ASSERT_TRUE(server.makeFolder("morva/Programlar/tanvolet/1.0.0.9"));
+    const QByteArray release(200 * 1024 + 5, 'r');
+    writeFile(server.path("morva/Programlar/tanvolet/1.0.0.9/tanvolet.arj"), release);
+    QTemporaryDir local;
+    writeFile(local.filePath("tanvolet.arj"), "the copy we have");
+
+    FtpSession ftp(accountOf(server));
+    qint64 last = 0;
+    ftp.setStatus([&](const TransferStatus& status) { last = status.value; });
+    ASSERT_TRUE(ftp.FtpBaglan());
+    EXPECT_FALSE(
+        ftp.FtpDosyaAl("/morva/Programlar/tanvolet/1.0.0.9/yok.arj", local.filePath("tanvolet.arj")));
+    EXPECT_EQ(readFile(local.filePath("tanvolet.arj")), "the copy we have");
+    ASSERT_TRUE(
+        ftp.FtpDosyaAl("/morva/Programlar/tanvolet/1.0.0.9/tanvolet.arj", local.filePath("tanvolet.arj")))
+        << ftp.lastError().toStdString();
+    EXPECT_EQ(readFile(local.filePath("tanvolet.arj")), release);
+    EXPECT_EQ(last, release.size());
+}
+
 TEST(FtpSession, SendsADatabaseCopyIntoFoldersMadeOnDemandWhole)
 {
     FtpTestServer server;

@@ -1,8 +1,9 @@
 #!/usr/bin/python3
-"""A local FTP server for the tests: ftp_server.py ROOT [--tls CERT] [--slow BYTES_PER_SECOND]. Serves ROOT on
+"""A local FTP server for the tests: ftp_server.py ROOT [--tls CERT] [--slow BYTES_PER_SECOND] [--no-size]. Serves ROOT on
 127.0.0.1 at a free port to the user "morva" with the password "tol258", prints the port on its first line and
 runs until it is killed. With --tls the server requires TLS (AUTH TLS, protected data connections) with
-CERT (key and certificate in one file); with --slow downloads are throttled."""
+CERT (key and certificate in one file); with --slow downloads are throttled; with --no-size the server does not
+know the SIZE command (as some servers do not)."""
 import argparse
 import sys
 
@@ -16,6 +17,7 @@ def main():
     parser.add_argument("root")
     parser.add_argument("--tls")
     parser.add_argument("--slow", type=int)
+    parser.add_argument("--no-size", action="store_true")
     options = parser.parse_args()
     authorizer = DummyAuthorizer()
     authorizer.add_user("morva", "tol258", options.root, perm="elradfmwMT")
@@ -40,6 +42,8 @@ def main():
     else:
         handler = FTPHandler
     handler.authorizer = authorizer
+    if options.no_size:
+        handler.proto_cmds = {name: info for name, info in handler.proto_cmds.items() if name != "SIZE"}
     handler.passive_ports = None
     if options.slow:
         dtp = ThrottledDTPHandler
