@@ -148,7 +148,7 @@ QString UpdateRun::sendStamp(const QDateTime& moment)
 FtpAccount UpdateRun::account() const
 {
     const MakerServers& s = m_setup.servers;
-    return { s.ftpHost, s.ftpPort, s.ftpUser, s.ftpPassword, m_setup.caFile };
+    return { s.ftpHost, s.ftpPort, s.ftpUser, s.ftpPassword, m_setup.caFile, s.allowPlainFtp };
 }
 
 template <typename Result>

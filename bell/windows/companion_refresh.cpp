@@ -93,7 +93,7 @@ bool CompanionRefresh::ServisProgramlariVersiyonKontrolu(
     const QString local = programFile(programFolder, name);
     const QString publicKey = servers.publicKey;
     const bool started = m_worker.start(
-        { servers.ftpHost, servers.ftpPort, servers.ftpUser, servers.ftpPassword, {} },
+        { servers.ftpHost, servers.ftpPort, servers.ftpUser, servers.ftpPassword, {}, servers.allowPlainFtp },
         [=](FtpSession& ftp) {
             using O = Outcome;
             const auto finish = [&](O outcome) {

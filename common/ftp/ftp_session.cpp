@@ -130,7 +130,8 @@ bool FtpSession::perform(Transfer& transfer)
     curl_easy_setopt(h, CURLOPT_URL, url.constData());
     curl_easy_setopt(h, CURLOPT_USERNAME, user.constData());
     curl_easy_setopt(h, CURLOPT_PASSWORD, password.constData());
-    curl_easy_setopt(h, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_TRY));
+    curl_easy_setopt(
+        h, CURLOPT_USE_SSL, static_cast<long>(m_account.allowPlain ? CURLUSESSL_TRY : CURLUSESSL_ALL));
     if (!caFile.isEmpty())
         curl_easy_setopt(h, CURLOPT_CAINFO, caFile.constData());
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);

@@ -18,6 +18,9 @@ struct FtpAccount
     QString password;
     // Certificates to trust besides the system's (a test server's own); empty: the system's only.
     QString caFile;
+    // Whether a server that refuses TLS may be spoken to in clear text (the account and the files would cross
+    // the network readable by anyone on the way); off: such a server is refused.
+    bool allowPlain = false;
 };
 
 // What a transfer reports as it goes: a status line (may be empty) and the progress bar's value and maximum.
@@ -29,8 +32,9 @@ struct TransferStatus
 };
 
 // One account on the maker's FTP server, used from one thread at a time. Every call blocks until it is done
-// (the bell program runs it on a worker thread, never on the one that rings the bells). TLS is used when the
-// server offers it; passive mode, binary transfers. The password never appears in a status line or a log.
+// (the bell program runs it on a worker thread, never on the one that rings the bells). Unless the account
+// allows a plain server, TLS is required: a server (or a man in the middle) that refuses it is given nothing.
+// Passive mode, binary transfers. The password never appears in a status line or a log.
 class FtpSession
 {
 public:

@@ -50,6 +50,7 @@ MakerServers MakerServers::load(const SettingsStore& settings)
     servers.schoolFolder
         = safeFolderName(settings.value(kApplication, kSection, QStringLiteral("OkulKlasoru")));
     servers.publicKey = value("ImzaAnahtari", kMakerPublicKey);
+    servers.allowPlainFtp = value("SifresizFtpIzni", QStringLiteral("0")) == QLatin1String("1");
     return servers;
 }
 

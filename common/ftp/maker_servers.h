@@ -20,6 +20,7 @@ struct MakerServers
     QString publicSite; // a public page whose opening tells that the internet works
     QString schoolFolder; // the school's folder for database copies; empty: nothing is sent
     QString publicKey; // the maker's minisign public key: every downloaded program must be signed with it
+    bool allowPlainFtp = false; // "SifresizFtpIzni" = 1: an FTP server without TLS is spoken to in clear text
 
     // Read from the store (defaults where a value is missing or unusable).
     static MakerServers load(const SettingsStore& settings);

@@ -13,9 +13,10 @@ using namespace tanvolet::test;
 
 namespace {
 
+// The test server speaks plain FTP unless started with --tls.
 FtpAccount accountOf(const FtpTestServer& server, const QString& password = "tol258")
 {
-    return { "127.0.0.1", server.port(), "morva", password, {} };
+    return { "127.0.0.1", server.port(), "morva", password, {}, true };
 }
 
 } // namespace
@@ -148,8 +149,10 @@ TEST(FtpSession, AServerThatRequiresTlsIsSpokenToOverTlsAndOnlyWithATrustedCerti
     ASSERT_TRUE(server.makeFolder("morva/Programlar/yenilemat/1.0.0.3"));
     writeFile(server.path("morva/Programlar/yenilemat/1.0.0.3/yenilemat.rar"), "release");
 
+    // TLS is required by default: the account that allows no plain server speaks to this one.
     FtpAccount account = accountOf(server);
     account.caFile = certificate;
+    account.allowPlain = false;
     FtpSession ftp(account);
     ASSERT_TRUE(ftp.FtpBaglan()) << ftp.lastError().toStdString();
     ASSERT_TRUE(ftp.FtpKlasorSec("/morva/Programlar/yenilemat"));
@@ -170,4 +173,22 @@ TEST(FtpSession, AServerThatRequiresTlsIsSpokenToOverTlsAndOnlyWithATrustedCerti
     // The same server without its certificate trusted: nothing is said to it, not even the password.
     FtpSession stranger(accountOf(server));
     EXPECT_FALSE(stranger.FtpBaglan());
+}
+
+TEST(FtpSession, AServerThatRefusesTlsIsGivenNothingUnlessPlainFtpIsAllowed)
+{
+    FtpTestServer server;
+    ASSERT_GT(server.port(), 0);
+    ASSERT_TRUE(server.makeFolder("morva/Programlar/tanvolet"));
+    QTemporaryDir local;
+    writeFile(local.filePath("kopya.arj"), "the school's database");
+    FtpAccount account = accountOf(server);
+    account.allowPlain = false;
+    FtpSession required(account);
+    EXPECT_FALSE(required.FtpBaglan());
+    EXPECT_FALSE(
+        required.FtpDosyaGonder(local.filePath("kopya.arj"), "/morva/Programlar/tanvolet/kopya.arj"));
+    EXPECT_FALSE(QFileInfo::exists(server.path("morva/Programlar/tanvolet/kopya.arj")));
+    FtpSession allowed(accountOf(server));
+    EXPECT_TRUE(allowed.FtpDosyaGonder(local.filePath("kopya.arj"), "/morva/Programlar/tanvolet/kopya.arj"));
 }

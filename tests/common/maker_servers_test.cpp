@@ -22,13 +22,16 @@ TEST(MakerServers, TheMakersAddressesAndAccountUnlessTheStoreSaysOtherwise)
     EXPECT_EQ(servers.speedTestUrl(), servers.webBase + "global.download.hiz.testi.jpg");
     EXPECT_EQ(servers.supportToolUrl(), servers.webBase + "yardimat");
     EXPECT_EQ(servers.publicKey, kMakerPublicKey);
+    EXPECT_FALSE(servers.allowPlainFtp); // TLS is required unless the store allows a plain server
 
     settings.setValue("Tanvolet", "Sunucular", "FtpSunucu", "127.0.0.1");
     settings.setValue("Tanvolet", "Sunucular", "FtpPort", "2121");
     settings.setValue("Tanvolet", "Sunucular", "WebAdresi", "http://127.0.0.1:8080");
     settings.setValue("Tanvolet", "Sunucular", "SurumSorgusu", "http://127.0.0.1:8080/surum?p=");
     settings.setValue("Tanvolet", "Sunucular", "OkulKlasoru", "Atatürk Lisesi");
+    settings.setValue("Tanvolet", "Sunucular", "SifresizFtpIzni", "1");
     servers = MakerServers::load(settings);
+    EXPECT_TRUE(servers.allowPlainFtp);
     EXPECT_EQ(servers.ftpHost, "127.0.0.1");
     EXPECT_EQ(servers.ftpPort, 2121);
     EXPECT_EQ(servers.webBase, "http://127.0.0.1:8080/");

@@ -17,6 +17,7 @@ public:
     {
         // Nothing listens on port 1: a test that does not set servers never leaves the machine.
         makerServers.ftpHost = "127.0.0.1";
+        makerServers.allowPlainFtp = true; // the tests' FTP servers speak plain FTP
         makerServers.ftpPort = 1;
         makerServers.ftpUser = "morva";
         makerServers.ftpPassword = "tol258";

@@ -85,6 +85,7 @@ struct UpdateWorld
         s.programFolder = program.path();
         s.dataFolder = data.path();
         s.servers.ftpHost = "127.0.0.1";
+        s.servers.allowPlainFtp = true; // the test server speaks plain FTP
         s.servers.ftpPort = ftp.port();
         s.servers.ftpUser = "morva";
         s.servers.ftpPassword = "tol258";

@@ -30,9 +30,9 @@ struct InstalledUpdater
         const QString key = world.signer.publicKeyText.trimmed().split('\n').last();
         QDir().mkpath(home.filePath("config/Tanvolet"));
         writeFile(home.filePath("config/Tanvolet/Tanvolet.ini"),
-            QString(
-                "[Sunucular]\nFtpSunucu=127.0.0.1\nFtpPort=%1\nWebAdresi=%2\nSurumSorgusu=%3\nGenelSite=%4\n"
-                "OkulKlasoru=%5\nImzaAnahtari=%6\n")
+            QString("[Sunucular]\nSifresizFtpIzni=1\nFtpSunucu=127.0.0.1\nFtpPort=%1\nWebAdresi=%"
+                    "2\nSurumSorgusu=%3\nGenelSite=%4\n"
+                    "OkulKlasoru=%5\nImzaAnahtari=%6\n")
                 .arg(setup.servers.ftpPort)
                 .arg(setup.servers.webBase, setup.servers.releaseQuery, setup.servers.publicSite,
                     schoolFolder, key)
