@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QHeaderView>
 #include <QSignalBlocker>
+#include <QTimer>
 
 namespace tanvolet {
 
@@ -44,6 +45,7 @@ AnonslarPage::AnonslarPage(SoundFilePicker& picker, MessageService& messages, co
     const QDateTime now = m_clock.now();
     ui.TarihAnons->setDate(now.date());
     ui.SaatAnons->setText(now.time().toString(kTimeFormat));
+    ui.SaatAnons->installEventFilter(this);
     setFile(QString());
 
     connect(ui.txtAnons, &QComboBox::currentTextChanged, this, &AnonslarPage::onFileChanged);
@@ -113,6 +115,17 @@ void AnonslarPage::onCmdAnons()
     const QString path = m_picker.pick(this, kPickerTitle, kPickerKey, m_defaultFolder);
     if (!path.isEmpty())
         setFile(path);
+}
+
+bool AnonslarPage::eventFilter(QObject* watched, QEvent* event)
+{
+    // The time box is typed over whole, as a grid cell is: a click that left the cursor after the colon
+    // would have the hour typed into the minutes.
+    if (watched == m_ui->SaatAnons && event->type() == QEvent::FocusIn) {
+        QLineEdit* box = m_ui->SaatAnons;
+        QTimer::singleShot(0, box, [box] { box->selectAll(); });
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void AnonslarPage::onCmdAnonsEkle()

@@ -56,6 +56,9 @@ Q_SIGNALS:
     void levelMoved(LevelSlider slider, const QString& file, int level);
     void recordRequested();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void onCmdAnons();
     void onCmdAnonsEkle();

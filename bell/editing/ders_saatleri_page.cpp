@@ -109,12 +109,11 @@ void DersSaatleriPage::buildRows()
             row.notes[static_cast<size_t>(k)] = note;
             const TimeCell cell { i, kBellCells[k] };
             connect(note, &QToolButton::clicked, this, [this, cell] { Q_EMIT specialBellRequested(cell); });
-            // An unticked bell rings nothing: what was typed into its time is no longer an error.
-            connect(box, &QCheckBox::toggled, this, [this, i, k](bool on) {
-                if (on || m_typed[static_cast<size_t>(i)][static_cast<size_t>(k)].isEmpty())
-                    return;
-                m_typed[static_cast<size_t>(i)][static_cast<size_t>(k)].clear();
-                repaint(i, k, m_tags[static_cast<size_t>(i)][static_cast<size_t>(k)]);
+            // An unticked bell rings nothing: what was typed into its time is no error while it stays
+            // unticked; ticked again, the emptied cell is marked again.
+            connect(box, &QCheckBox::toggled, this, [this, i, k] {
+                if (!m_typed[static_cast<size_t>(i)][static_cast<size_t>(k)].isEmpty())
+                    repaint(i, k, m_tags[static_cast<size_t>(i)][static_cast<size_t>(k)]);
             });
             // The power-off row has its exit time and box only, and no special bell.
             const bool shown = !powerOff || k == 2;
@@ -192,8 +191,10 @@ QList<DersSaatleriPage::TypingError> DersSaatleriPage::typingErrors() const
     for (int i = 0; i < 24; ++i) {
         for (int k = 0; k < 3; ++k) {
             const QLineEdit* cell = m_rows[static_cast<size_t>(i)].times[static_cast<size_t>(k)];
-            // A valid time in the cell now is no error, however it came there.
-            if (isValidTimeText(cell->displayText()))
+            // A valid time in the cell now is no error, however it came there; nor is any on an unticked
+            // bell.
+            if (isValidTimeText(cell->displayText())
+                || !m_rows[static_cast<size_t>(i)].bells[static_cast<size_t>(k)]->isChecked())
                 continue;
             QString typed = cell->hasFocus() ? typingErrorOf(i, k) : QString();
             if (typed.isEmpty())
@@ -210,7 +211,7 @@ void DersSaatleriPage::repaint(int row, int kind, const QString& tag)
     const auto r = static_cast<size_t>(row);
     const auto c = static_cast<size_t>(kind);
     QLineEdit* cell = m_rows[r].times[c];
-    const QString& typed = m_typed[r][c];
+    const QString typed = m_rows[r].bells[c]->isChecked() ? m_typed[r][c] : QString();
     paintCell(cell, tag, m_red[r][c] || !typed.isEmpty());
     cell->setToolTip(typed.isEmpty() ? QString() : QStringLiteral("Yazılan saat okunamadı: %1").arg(typed));
 }

@@ -53,7 +53,8 @@ public:
         QString typed;
     };
     // The cells marked as typing errors, in the order of the day; a cell still being typed in counts as it
-    // will be when left. A mark goes when a valid time is typed, the box is unticked or a day is shown.
+    // will be when left. A mark goes when a valid time is typed or a day is shown, and is not counted (nor
+    // shown) while the cell's box is unticked.
     QList<TypingError> typingErrors() const;
     // A special bell set or cleared on a cell: its colour follows (tag: the cell's new tag).
     void setCellTag(const TimeCell& cell, const QString& tag);

@@ -77,6 +77,9 @@ void showIndex(QComboBox* box, int index)
     box->setCurrentIndex(index >= 1 && index < box->count() ? index : 0);
 }
 
+// The level of both sliders in a window that shows no special bell.
+constexpr int kFreshLevel = 7;
+
 // Showing a stored tag is no move of the user's: the sound playing keeps its volume.
 void showLevel(QSlider* slider, int level)
 {
@@ -177,9 +180,12 @@ void frmOzelZil::showTag(const QString& text)
             m_log.write(QStringLiteral("special bell of row %1 (%2): tag '%3' does not read; shown as none")
                             .arg(m_row)
                             .arg(specialBellColumn(m_kind), text));
-        // The bell the window showed last is not this cell's: cleared, Kaydet cannot hand it on.
+        // The bell the window showed last is not this cell's: cleared, Kaydet cannot hand it on (its levels
+        // neither: they start where a fresh window starts).
         ui.chkOzelZil->setChecked(false);
         ui.chkAnons->setChecked(false);
+        showLevel(ui.SesOzelZil, kFreshLevel);
+        showLevel(ui.SesAnons, kFreshLevel);
         ui.cmbOzelCalSuresi->setCurrentIndex(0);
         ui.cmbAnons->setCurrentIndex(0);
         return;

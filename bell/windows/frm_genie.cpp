@@ -91,7 +91,7 @@ void frmGenie::Timer1_Timer()
 
 void frmGenie::dismiss()
 {
-    m_log.write(QStringLiteral("end of day: window closed by a load: the computer stays on"));
+    m_log.write(QStringLiteral("end of day: window closed by a load: its count goes no further"));
     finish();
 }
 

@@ -216,8 +216,10 @@ bool shortcutExists()
 bool ensureShortcut(const QString& executable, const QStringList& arguments)
 {
     const QString path = shortcutFile();
-    // A launcher written before it carried the data folder would start the program on another one.
-    if (QFileInfo::exists(path) && (arguments.isEmpty() || readWhole(path) != desktopEntry(executable, {})))
+    // A launcher that names no data folder (written by an older version) would start the program on
+    // another folder than the school's: it is written again. One that names a folder is kept as it is.
+    if (QFileInfo::exists(path)
+        && (arguments.isEmpty() || execArguments(readWhole(path)).contains(QStringLiteral("--data-dir"))))
         return true;
     // A session without a desktop folder gets none made for it.
     if (!QFileInfo(QFileInfo(path).absolutePath()).isDir())

@@ -27,8 +27,8 @@ QString autostartDataFolder();
 
 bool shortcutExists();
 // Creates the launcher when it is missing (executable with arguments, and marked trusted where the desktop
-// asks for it); a launcher this program wrote before with no arguments is written again with them, one the
-// user changed is kept. False when it could not be written.
+// asks for it); a launcher there that names no data folder (an older version's) is written again with the
+// arguments, one that names a folder is kept. False when it could not be written.
 bool ensureShortcut(const QString& executable, const QStringList& arguments = {});
 bool removeShortcut();
 

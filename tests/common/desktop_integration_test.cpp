@@ -104,10 +104,15 @@ TEST(DesktopIntegration, TheLauncherCarriesTheDataFolderAndAnOldOneWithoutItIsWr
     const QString launcher = desktop::shortcutFile();
     QFile::remove(launcher);
     const QStringList folder { "--data-dir", "/srv/okul zili" };
-    // An older version's launcher: the program alone.
-    writeFile(launcher, desktop::desktopEntry("/opt/tanvolet/tanvolet", {}));
-    ASSERT_TRUE(desktop::ensureShortcut("/opt/tanvolet/tanvolet", folder));
-    EXPECT_EQ(desktop::execArguments(readFile(launcher)), QStringList { "/opt/tanvolet/tanvolet" } + folder);
+    // Older versions' launchers: the program alone, with or without a TryExec line, at this path or another.
+    for (const QByteArray& old : { desktop::desktopEntry("/opt/tanvolet/tanvolet", {}),
+             QByteArray("[Desktop Entry]\nType=Application\nName=TANVOLET (Zil Programı)\n"
+                        "Exec=/opt/eski/tanvolet\nPath=/opt/eski\n") }) {
+        writeFile(launcher, old);
+        ASSERT_TRUE(desktop::ensureShortcut("/opt/tanvolet/tanvolet", folder));
+        EXPECT_EQ(
+            desktop::execArguments(readFile(launcher)), QStringList { "/opt/tanvolet/tanvolet" } + folder);
+    }
     // Another folder's launcher, or one the user changed, is left alone.
     ASSERT_TRUE(desktop::ensureShortcut("/opt/tanvolet/tanvolet", { "--data-dir", "/tmp/bos" }));
     EXPECT_EQ(desktop::execArguments(readFile(launcher)), QStringList { "/opt/tanvolet/tanvolet" } + folder);

@@ -232,6 +232,17 @@ TEST(AnonslarPage, TheTimeBoxTakesFourDigitsOrAColonAndRefusesATimeItCannotRead)
     }
 }
 
+TEST(AnonslarPage, TheTimeBoxClickedAnywhereIsTypedOverWhole)
+{
+    PageFixture f;
+    auto* box = f.child<QLineEdit>("SaatAnons");
+    // A click in the middle, after the colon, as a person makes it; then four digits.
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->width() * 3 / 4, box->height() / 2));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return box->selectedText() == box->text(); }, 2000));
+    QTest::keyClicks(box, "1629");
+    EXPECT_EQ(box->displayText(), "16:29");
+}
+
 TEST(AnonslarPage, AClickShowsTheEntryAndAddingItAgainDuplicatesIt)
 {
     PageFixture f;

@@ -119,10 +119,11 @@ TEST(frmOzelZil, OpensForACellAndIsRetargetedByTheNext)
             "08:40 saatindeki 3. Öğretmen Zilini Ayarlıyorsunuz",
             { "x", kBell, "9", "3600", "Değiştir", "Çal", "Durdur", "x", kAnnouncement, "4", "Orjinal",
                 "Değiştir", "Çal", "Durdur" } },
-        // A cell without a tag right after a ticked one: nothing of the bell shown before is left to save.
+        // A cell without a tag right after a ticked one: nothing of the bell shown before is left to save,
+        // its levels neither.
         { "exit bell without a tag after a ticked teacher bell", 4, BellCell::Exit, "09:30", "",
             "4. Çıkış Zili", "09:30 saatindeki 4. Çıkış Zilini Ayarlıyorsunuz",
-            { "-", "", "9", "Orjinal", "Seç", "Çal(off)", "Durdur(off)", "-", "", "4", "Orjinal", "Seç",
+            { "-", "", "7", "Orjinal", "Seç", "Çal(off)", "Durdur(off)", "-", "", "7", "Orjinal", "Seç",
                 "Çal(off)", "Durdur(off)" } },
         // A disabled bell keeps its levels and lists; its files are not shown.
         { "disabled exit bell", 12, BellCell::Exit, "15:10",
@@ -130,10 +131,10 @@ TEST(frmOzelZil, OpensForACellAndIsRetargetedByTheNext)
             "15:10 saatindeki 12. Çıkış Zilini Ayarlıyorsunuz",
             { "-", "", "3", "20", "Seç", "Çal(off)", "Durdur(off)", "-", "", "2", "50", "Seç", "Çal(off)",
                 "Durdur(off)" } },
-        // No tag: only the lists go back to their first entry.
+        // No tag: what a fresh window shows.
         { "student bell without a tag", 23, BellCell::Student, "16:30", "", "23. Öğrenci Zili",
             "16:30 saatindeki 23. Öğrenci Zilini Ayarlıyorsunuz",
-            { "-", "", "3", "Orjinal", "Seç", "Çal(off)", "Durdur(off)", "-", "", "2", "Orjinal", "Seç",
+            { "-", "", "7", "Orjinal", "Seç", "Çal(off)", "Durdur(off)", "-", "", "7", "Orjinal", "Seç",
                 "Çal(off)", "Durdur(off)" } },
     };
     for (const auto& c : cases) {
@@ -160,7 +161,7 @@ TEST(frmOzelZil, ABrokenTagIsShownAsNoSpecialBellAndLogged)
         w.window.openFor(6, BellCell::Student, "11:40", broken);
         // Not the bell of the cell shown before: Kaydet would give it to this cell.
         EXPECT_EQ(w.shown(),
-            QStringList({ "-", "", "9", "Orjinal", "Seç", "Çal(off)", "Durdur(off)", "-", "", "4", "Orjinal",
+            QStringList({ "-", "", "7", "Orjinal", "Seç", "Çal(off)", "Durdur(off)", "-", "", "7", "Orjinal",
                 "Seç", "Çal(off)", "Durdur(off)" }));
         EXPECT_TRUE(w.log.contains(broken)) << w.log.lines.join('\n').toStdString();
     }

@@ -168,6 +168,12 @@ TEST(TimetableGrid, AMistypedTimeOfATickedBellStaysMarkedAndTheCheckAndTheSaveNa
     EXPECT_EQ(f.cell("Ogrn", 2)->toolTip(), "");
     f.child<QCheckBox>("BaslaChk_2")->setChecked(false);
     EXPECT_EQ(f.colour("Basla", 2), kWhite);
+    // Ticked again, the emptied cell is an error again: the bell would be lost.
+    f.child<QCheckBox>("BaslaChk_2")->setChecked(true);
+    EXPECT_EQ(f.colour("Basla", 2), kRed);
+    f.click("cmdSaatleriKontrolEt");
+    EXPECT_TRUE(f.messages.shown.last().text.endsWith("3.Ders Öğretmen Saati (11:__)"));
+    f.child<QCheckBox>("BaslaChk_2")->setChecked(false);
     f.click("cmdSaatleriKontrolEt");
     EXPECT_EQ(f.messages.shown.last().text, "Saatler Düzgün");
     f.saveWithTheMouse();

@@ -128,7 +128,7 @@ TEST(EndOfDay, ALoadOrASaveClosesTheWindowAndItsCountGoesNoFurther)
         else
             day.f.click("cmdAyarKaydet");
         EXPECT_TRUE(QTest::qWaitFor([&] { return counting.isNull(); }));
-        EXPECT_TRUE(day.f.log.contains("end of day: window closed by a load"));
+        EXPECT_TRUE(day.f.log.contains("end of day: window closed by a load: its count goes no further"));
         // The closed window's minute passes without a power-off; still in the power-off minute, the tick
         // opens a new window that counts from the start, as after "Programı Çalıştır".
         day.f.clock.advance(20 * 1000); // 09:17:11
