@@ -266,21 +266,48 @@ void UpdateRun::update()
     m_view.setCaption(
         product.title + QStringLiteral(" Versiyon Güncelleme Programı. Lütfen Bekleyiniz....."));
     m_view.Durum(4);
-    inBackground<bool>(
+    inBackground<std::pair<int, QString>>(
         [site = m_setup.servers.publicSite, account = account(), cancel = m_cancel] {
             if (!InternetVarMi(site))
-                return false;
+                return std::pair { static_cast<int>(FtpSession::Failure::NoConnection), QString() };
             FtpSession ftp(account);
             ftp.shareCancelFlag(cancel);
-            return ftp.FtpBaglan();
+            if (ftp.FtpBaglan())
+                return std::pair { static_cast<int>(FtpSession::Failure::None), QString() };
+            return std::pair { static_cast<int>(ftp.lastFailure()), ftp.lastError() };
         },
-        [](UpdateRun* run, bool ok) { run->connected(ok); });
+        [](UpdateRun* run, std::pair<int, QString> result) {
+            run->connected(static_cast<FtpSession::Failure>(result.first), result.second);
+        });
 }
 
-void UpdateRun::connected(bool ok)
+QString UpdateRun::connectionProblemText(FtpSession::Failure failure, const QString& detail)
 {
-    if (!ok) {
-        m_view.message(QStringLiteral("İnternet bağlantınız bulunamadı"), kUyari, UpdateView::Icon::Critical);
+    switch (failure) {
+    case FtpSession::Failure::None:
+        break;
+    case FtpSession::Failure::NoConnection:
+        return QStringLiteral("İnternet bağlantınız bulunamadı");
+    case FtpSession::Failure::LoginRefused:
+        return QStringLiteral("Güncelleme sunucusu kullanıcı adını ya da şifreyi kabul etmedi. Güncelleme "
+                              "yapılmadı.");
+    case FtpSession::Failure::TlsRefused:
+        return QStringLiteral("Güncelleme sunucusu şifreli bağlantıyı (TLS) kabul etmedi: hesap bilgileri ve "
+                              "veritabanı gönderilmedi. Güncelleme yapılmadı.");
+    case FtpSession::Failure::CertificateUntrusted:
+        return QStringLiteral("Güncelleme sunucusunun güvenlik sertifikası doğrulanamadı: sunucuya bilgi "
+                              "gönderilmedi. Güncelleme yapılmadı.");
+    case FtpSession::Failure::Other:
+        break;
+    }
+    return QStringLiteral("Güncelleme sunucusuyla bağlantı kurulamadı (%1). Güncelleme yapılmadı.")
+        .arg(detail);
+}
+
+void UpdateRun::connected(FtpSession::Failure failure, const QString& detail)
+{
+    if (failure != FtpSession::Failure::None) {
+        m_view.message(connectionProblemText(failure, detail), kUyari, UpdateView::Icon::Critical);
     } else {
         m_view.Durum(5);
         m_repeats = 0;

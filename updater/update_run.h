@@ -106,7 +106,9 @@ Q_SIGNALS:
 private:
     enum class SendResult { NoConnection, Failed, Sent, NothingToSend };
     void update();
-    void connected(bool ok);
+    void connected(FtpSession::Failure failure, const QString& detail);
+    // The message for a connection that failed: each cause its own, none of them taken for another.
+    static QString connectionProblemText(FtpSession::Failure failure, const QString& detail);
     void sendQuery();
     void queryRepeat();
     void queryAnswered(const QString& version);

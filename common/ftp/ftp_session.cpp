@@ -69,6 +69,25 @@ struct FtpSession::Transfer
 
 namespace {
 
+FtpSession::Failure failureOf(CURLcode code)
+{
+    switch (code) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_OPERATION_TIMEDOUT:
+        return FtpSession::Failure::NoConnection;
+    case CURLE_LOGIN_DENIED:
+        return FtpSession::Failure::LoginRefused;
+    case CURLE_USE_SSL_FAILED:
+        return FtpSession::Failure::TlsRefused;
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CACERT_BADFILE:
+        return FtpSession::Failure::CertificateUntrusted;
+    default:
+        return FtpSession::Failure::Other;
+    }
+}
+
 size_t writeBody(char* data, size_t size, size_t count, void* context)
 {
     auto* transfer = static_cast<FtpSession::Transfer*>(context);
@@ -119,9 +138,11 @@ bool FtpSession::perform(Transfer& transfer)
     CurlHandle curl;
     if (!curl.handle) {
         m_lastError = QStringLiteral("libcurl could not start");
+        m_lastFailure = Failure::Other;
         return false;
     }
     transfer.session = this;
+    m_lastFailure = Failure::None;
     CURL* h = curl.handle;
     const QByteArray url = transfer.url.toUtf8();
     const QByteArray user = m_account.user.toUtf8();
@@ -211,8 +232,10 @@ bool FtpSession::perform(Transfer& transfer)
     transfer.result = curl_easy_perform(h);
     curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &transfer.responseCode);
     curl_easy_getinfo(h, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &transfer.contentLength);
-    if (transfer.result != CURLE_OK)
+    if (transfer.result != CURLE_OK) {
         m_lastError = QString::fromUtf8(curl_easy_strerror(transfer.result));
+        m_lastFailure = failureOf(transfer.result);
+    }
     return transfer.result == CURLE_OK;
 }
 

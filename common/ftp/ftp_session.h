@@ -74,6 +74,9 @@ public:
     QString currentFolder() const { return m_folder; }
     // The last failure, for the log (never holds the password).
     QString lastError() const { return m_lastError; }
+    // Why the last request failed, in the terms a person can act on.
+    enum class Failure { None, NoConnection, LoginRefused, TlsRefused, CertificateUntrusted, Other };
+    Failure lastFailure() const { return m_lastFailure; }
 
     // One request's state, handed to libcurl's callbacks.
     struct Transfer;
@@ -86,6 +89,7 @@ private:
     FtpAccount m_account;
     QString m_folder = QStringLiteral("/");
     QString m_lastError;
+    Failure m_lastFailure = Failure::None;
     std::function<void(const TransferStatus&)> m_status;
     bool m_requestLines = false;
     std::shared_ptr<std::atomic<bool>> m_cancelled = std::make_shared<std::atomic<bool>>(false);

@@ -73,6 +73,7 @@ TEST(FtpSession, AMissingFileOrAWrongPasswordLeavesTheLocalFileAlone)
 
     FtpSession wrong(accountOf(server, "yanlis"));
     EXPECT_FALSE(wrong.FtpBaglan());
+    EXPECT_EQ(wrong.lastFailure(), FtpSession::Failure::LoginRefused);
     EXPECT_FALSE(wrong.lastError().contains("yanlis"));
     EXPECT_FALSE(wrong.FtpDosyaAl("/morva/Programlar/x", local.filePath("yenilemat.rar")));
     EXPECT_EQ(readFile(local.filePath("yenilemat.rar")), "the copy we have");
@@ -173,6 +174,7 @@ TEST(FtpSession, AServerThatRequiresTlsIsSpokenToOverTlsAndOnlyWithATrustedCerti
     // The same server without its certificate trusted: nothing is said to it, not even the password.
     FtpSession stranger(accountOf(server));
     EXPECT_FALSE(stranger.FtpBaglan());
+    EXPECT_EQ(stranger.lastFailure(), FtpSession::Failure::CertificateUntrusted);
 }
 
 TEST(FtpSession, AServerThatRefusesTlsIsGivenNothingUnlessPlainFtpIsAllowed)
@@ -186,6 +188,7 @@ TEST(FtpSession, AServerThatRefusesTlsIsGivenNothingUnlessPlainFtpIsAllowed)
     account.allowPlain = false;
     FtpSession required(account);
     EXPECT_FALSE(required.FtpBaglan());
+    EXPECT_EQ(required.lastFailure(), FtpSession::Failure::TlsRefused);
     EXPECT_FALSE(
         required.FtpDosyaGonder(local.filePath("kopya.arj"), "/morva/Programlar/tanvolet/kopya.arj"));
     EXPECT_FALSE(QFileInfo::exists(server.path("morva/Programlar/tanvolet/kopya.arj")));

@@ -362,6 +362,31 @@ TEST(UpdateRun, ServersThatCannotBeReachedOrFilesThatAreMissing)
         EXPECT_TRUE(r.view.updateEnabled);
     }
     {
+        SCOPED_TRACE("a wrong password, and a server that refuses TLS when TLS is required");
+        for (const bool wrongPassword : { true, false }) {
+            UpdateWorld world;
+            world.announce("9.1.0.5");
+            UpdateSetup setup = world.setup();
+            if (wrongPassword)
+                setup.servers.ftpPassword = "yanlis";
+            else
+                setup.servers.allowPlainFtp = false;
+            Updating r(setup);
+            ASSERT_TRUE(r.run->load());
+            r.run->cmdGuncelle_Click();
+            ASSERT_TRUE(r.settle());
+            ASSERT_EQ(r.view.messages.size(), 1u);
+            EXPECT_EQ(r.view.messages[0].text,
+                wrongPassword
+                    ? "Güncelleme sunucusu kullanıcı adını ya da şifreyi kabul etmedi. Güncelleme "
+                      "yapılmadı."
+                    : "Güncelleme sunucusu şifreli bağlantıyı (TLS) kabul etmedi: hesap bilgileri ve "
+                      "veritabanı gönderilmedi. Güncelleme yapılmadı.");
+            EXPECT_FALSE(r.view.steps.contains(5));
+            EXPECT_TRUE(r.view.updateEnabled);
+        }
+    }
+    {
         SCOPED_TRACE("the announced release is not on the server");
         UpdateWorld world;
         world.announce("9.1.0.7");
