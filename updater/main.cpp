@@ -1,5 +1,7 @@
 // yenilemat: replaces the bell program with the maker's newest signed release. Started by the bell program
-// from the folder both live in; the bell program ends itself so that its files can be replaced.
+// from the folder both live in; the bell program ends itself so that its files can be replaced. Whatever the
+// run ends with, the school is not left without bells: the new program is started after an installation, the
+// old one again after any other end.
 
 #include "common/ftp/maker_servers.h"
 #include "common/platform/data_paths.h"
@@ -11,15 +13,56 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QThread>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 using namespace tanvolet;
 
 TANVOLET_VERSION_MARK;
+
+namespace {
+
+// Whether a bell program runs on the data folder: it holds its single-instance lock there as long as it runs.
+bool bellProgramRunsOn(const QString& dataFolder)
+{
+    const QString canonical = QFileInfo(dataFolder).canonicalFilePath();
+    const QString lock
+        = QDir(canonical.isEmpty() ? dataFolder : canonical).filePath(QStringLiteral("tanvolet.lock"));
+    const int fd = ::open(QFile::encodeName(lock).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool held = ::flock(fd, LOCK_SH | LOCK_NB) != 0;
+    ::close(fd);
+    return held;
+}
+
+// After a run that installed nothing, the bell program runs again on its folder: the one that ended itself to
+// make way for the updater may still be switching its amplifier off, so its end is waited for a while.
+void startBellProgramAgain(const UpdateSetup& setup)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (bellProgramRunsOn(setup.dataFolder)) {
+        if (waited.elapsed() > 30000)
+            return; // it runs: nothing to start
+        QThread::msleep(200);
+    }
+    const QString program = QDir(setup.programFolder).filePath(bellProduct().executable);
+    if (QFileInfo(program).isFile() && setup.startProgram)
+        setup.startProgram(program);
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -68,6 +111,8 @@ int main(int argc, char** argv)
     QObject::connect(&window, &frmVersiyonYenileme::exitRequested, &app, &QApplication::quit);
     window.showPair();
     const int code = app.exec();
+    if (!run.installedNew())
+        startBellProgramAgain(setup);
     // At once: a transfer still running on its thread is simply dropped (an installation is safe to cut at
     // any point); no destructor waits for the network.
     std::fflush(nullptr);

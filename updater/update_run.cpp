@@ -529,6 +529,7 @@ void UpdateRun::downloaded(int result, const QString& archive, const QString& ve
         endInstalling();
         return;
     }
+    m_installedNew = true;
     m_view.Durum(12);
     m_view.showSucceeded();
     QFile::remove(archive);

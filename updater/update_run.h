@@ -92,6 +92,8 @@ public:
     // The banner's double click: the whole run without sending the database, for the rest of this run.
     void Image2_DblClick();
     bool sendingSkipped() const { return m_skipSending; }
+    // Whether this run put a new program in place (and then started it).
+    bool installedNew() const { return m_installedNew; }
     bool querying() const;
 
     // The backup stamp of a moment: ddMMyyyy_HHmmss.
@@ -136,6 +138,7 @@ private:
     bool m_packaged = false; // the program folder's files belong to the system's package
     bool m_answered = true;
     bool m_installing = false;
+    bool m_installedNew = false;
     int m_repeats = 0;
 };
 

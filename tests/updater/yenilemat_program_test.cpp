@@ -164,6 +164,33 @@ TEST(Yenilemat, KilledAtAnyStepTheProgramStillStartsAndTheNextRunFinishes)
     }
 }
 
+// The bell program ended itself to make way for the updater: a run that installs nothing (the installed
+// version is the newest) starts it again on its folder once the ending one has let its folder go.
+TEST(Yenilemat, AnEndWithoutAnInstallationStartsTheBellProgramAgain)
+{
+    UpdateWorld world;
+    ASSERT_TRUE(world.keysMade);
+    world.announce("9.1.0.2");
+    InstalledUpdater updater(world);
+    // The bell program still switching its amplifier off: it holds its folder's lock for a few seconds more.
+    QProcess ending;
+    ending.start("flock", { QDir(world.data.path()).filePath("tanvolet.lock"), "sleep", "4" });
+    ASSERT_TRUE(ending.waitForStarted());
+    QFile::remove(world.program.filePath("baslatildi"));
+    const QJsonArray steps { QJsonArray { "press", "Güncellemeye Başla" },
+        QJsonArray { "dialog",
+            "Yüklemeye çalıştığınız programın şu anda son versiyonuna sahipsiniz.\r\n"
+            "Değişiklikleri takip etmek için lütfen daha sonra tekrar deneyiniz.",
+            "Tamam" },
+        QJsonArray { "press", "Çıkış" }, QJsonArray { "ends", 60 } };
+    QString errors;
+    ASSERT_EQ(updater.drive(steps, {}, &errors), 0) << errors.toStdString();
+    EXPECT_TRUE(ending.waitForFinished(10000));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return QFileInfo::exists(world.program.filePath("baslatildi")); }, 10000));
+    EXPECT_EQ(readFile(world.program.filePath("baslatildi")).trimmed(), "9.1.0.2");
+}
+
 TEST(Yenilemat, AFolderItCannotWriteIsLeftAsItIs)
 {
     UpdateWorld world;
