@@ -5,6 +5,7 @@
 #include "common/ftp/signature.h"
 #include "common/ftp/versions.h"
 #include "common/platform/data_paths.h"
+#include "common/platform/package_files.h"
 #include "common/platform/timer.h"
 #include "updater/program_install.h"
 
@@ -27,20 +28,6 @@ namespace {
 const QString kUyari = QStringLiteral("Uyarı");
 const QString kDownloadName = QStringLiteral("exetemp.arj");
 
-// Whether the package manager's list of the package's files names this program.
-bool listedInPackage(const QString& fileList, const QString& program)
-{
-    QFile list(fileList);
-    if (!list.open(QIODevice::ReadOnly))
-        return false;
-    const QString canonical = QFileInfo(program).canonicalFilePath();
-    while (!list.atEnd()) {
-        const QString line = QString::fromUtf8(list.readLine()).trimmed();
-        if (!line.isEmpty() && QFileInfo(line).canonicalFilePath() == canonical)
-            return true;
-    }
-    return false;
-}
 constexpr int kQueryTimeoutSeconds = 10;
 
 enum Downloaded { DownloadOk = 0, DownloadNoConnection = 1, DownloadFailed = 2 };

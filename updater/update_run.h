@@ -3,6 +3,7 @@
 #include "common/ftp/ftp_session.h"
 #include "common/ftp/maker_servers.h"
 #include "common/platform/mailbox.h"
+#include "common/platform/package_files.h"
 
 #include <QDateTime>
 #include <QLockFile>
@@ -67,7 +68,7 @@ struct UpdateSetup
     std::function<void(const char*)> checkpoint;
     std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
     // The package manager's list of the files of the system's package.
-    QString packageFileList = QStringLiteral("/var/lib/dpkg/info/tanvolet.list");
+    QString packageFileList = kPackageFileList;
 };
 
 // One run of the updater: backup, the current-release query, the database copy sent to the maker, then the

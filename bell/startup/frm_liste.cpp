@@ -74,6 +74,10 @@ namespace tanvolet {
 
 namespace {
 
+const char* const kUpdatedByPackageManager
+    = "Bu kurulum bilgisayarın paket yöneticisi ile güncellenir: yeni sürümü paket olarak kurunuz. Zil "
+      "programı çalışmaya devam ediyor.";
+
 struct MenuButton
 {
     const char* caption;
@@ -680,6 +684,15 @@ void frmListe::companionButton(const QString& name)
 {
     if (m_companionBusy)
         return;
+    // The package manager updates a packaged installation: the updater could only refuse, after the bell
+    // program had ended.
+    if (name == QLatin1String("Yenilemat") && !m_maker->programFolderUpdatable()) {
+        m_services.log.write(
+            QStringLiteral("update not started: the programs are updated by the package manager"));
+        m_services.messages.Mesaj(
+            QString::fromUtf8(kUpdatedByPackageManager), 64, QStringLiteral("Versiyon Güncelle"));
+        return;
+    }
     m_companionBusy = true;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     m_maker->askInternet(this, [this, name](bool fast) {

@@ -2,6 +2,7 @@
 
 #include "common/ftp/internet_check.h"
 #include "common/platform/background_call.h"
+#include "common/platform/package_files.h"
 #include "common/platform/settings_store.h"
 
 #include <QDir>
@@ -36,6 +37,12 @@ NetworkMakerLink::NetworkMakerLink(const SettingsStore& settings, QString progra
 { }
 
 NetworkMakerLink::~NetworkMakerLink() = default;
+
+bool NetworkMakerLink::programFolderUpdatable() const
+{
+    return tanvolet::programFolderUpdatable(
+        m_programFolder, QDir(m_programFolder).filePath(QStringLiteral("tanvolet")));
+}
 
 MakerServers NetworkMakerLink::servers() const
 {

@@ -22,6 +22,9 @@ public:
     virtual ~MakerLink() = default;
     virtual MakerServers servers() const = 0;
     virtual QString programFolder() const = 0;
+    // Whether the updater can replace the programs of the program folder (not the system package's, and
+    // writable); a packaged installation is updated by the package manager.
+    virtual bool programFolderUpdatable() const = 0;
     // Whether the internet is fast enough to use: the first question tests it; a usable connection then holds
     // for the run, a missing one is tested again at the next question (the network may come up after the
     // start). answer runs on context's thread (not when context is gone).
@@ -44,6 +47,7 @@ public:
 
     MakerServers servers() const override;
     QString programFolder() const override { return m_programFolder; }
+    bool programFolderUpdatable() const override;
     void askInternet(QObject* context, std::function<void(bool fast)> answer) override;
     void askVersionPage(QObject* context, std::function<void(std::optional<QString> page)> answer) override;
     bool startProgram(const QString& path) override;

@@ -34,6 +34,8 @@ public:
 
     MakerServers servers() const override { return makerServers; }
     QString programFolder() const override { return folder.path(); }
+    bool packaged = false; // the programs are the system package's
+    bool programFolderUpdatable() const override { return !packaged; }
     void askInternet(QObject* context, std::function<void(bool fast)> answer) override
     {
         ++internetQuestions;

@@ -1,3 +1,4 @@
+#include "bell/engine/bell_engine.h"
 #include "bell/startup/frm_liste.h"
 #include "bell/windows/companion_refresh.h"
 #include "bell/windows/frm_servis_guncelleme_progress.h"
@@ -95,6 +96,24 @@ TEST(CompanionRefresh, TheNewestReleaseByTheWalksRuleIsFetchedCheckedAndStartedI
     press(f, "Yenilemat");
     EXPECT_EQ(fileVersion(local), "1.0.0.7");
     EXPECT_EQ(f.maker.started, QStringList { local });
+}
+
+TEST(CompanionRefresh, APackagedInstallationIsUpdatedByThePackageManagerAndTheBellsGoOn)
+{
+    WindowFixture f;
+    f.maker.packaged = true;
+    f.maker.internetFast = true;
+    QSignalSpy ending(f.window.get(), &frmListe::programEnding);
+    press(f, "Yenilemat");
+    QTest::qWait(50);
+    ASSERT_EQ(f.messages.shown.size(), 1);
+    EXPECT_EQ(f.messages.shown[0].text,
+        "Bu kurulum bilgisayarın paket yöneticisi ile güncellenir: yeni sürümü paket olarak kurunuz. Zil "
+        "programı çalışmaya devam ediyor.");
+    EXPECT_EQ(f.messages.shown[0].style, 64);
+    EXPECT_TRUE(f.maker.started.isEmpty());
+    EXPECT_EQ(ending.count(), 0);
+    EXPECT_TRUE(f.window->engine().TimerZamanKontrol().isActive());
 }
 
 TEST(CompanionRefresh, ReleasesThatAreNotTheMakersAreNeverUnpackedOrRun)
