@@ -30,10 +30,11 @@ TEST_F(EngineDay, ABellDueDuringADownloadRingsOnTime)
     QList<TransferStatus> seen;
     QObject::connect(
         &worker, &TransferWorker::status, [&](const TransferStatus& status) { seen.append(status); });
-    ASSERT_TRUE(worker.start({ "127.0.0.1", server.port(), "morva", "tol258", {} }, [&](FtpSession& ftp) {
-        return ftp.FtpDosyaAl(
-            "/morva/Programlar/yenilemat/1.0.0.12/yenilemat.rar", local.filePath("yenilemat.rar"));
-    }));
+    ASSERT_TRUE(
+        worker.start({ "127.0.0.1", server.port(), "morva", "tol258", {}, true }, [&](FtpSession& ftp) {
+            return ftp.FtpDosyaAl(
+                "/morva/Programlar/yenilemat/1.0.0.12/yenilemat.rar", local.filePath("yenilemat.rar"));
+        }));
     EXPECT_FALSE(worker.start({}, [](FtpSession&) { return true; })); // one job at a time
 
     runUntil("08:41:00");
