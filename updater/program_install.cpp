@@ -2,11 +2,14 @@
 
 #include "common/ftp/archives.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
@@ -95,6 +98,30 @@ InstallResult installRelease(const QString& archive, const QString& programFolde
     }
     syncPath(programFolder, true);
     return { InstallResult::Outcome::Installed, {} };
+}
+
+void removeSendLeftovers(const QString& programFolder)
+{
+    const QDir folder(programFolder);
+    static const QRegularExpression stamp(QStringLiteral("^_\\d{10}\\.arj$"));
+    for (const QString& name : folder.entryList({ QStringLiteral("_*.arj") }, QDir::Files | QDir::Hidden)) {
+        if (stamp.match(name).hasMatch())
+            QFile::remove(folder.filePath(name));
+    }
+}
+
+void pruneBackups(const QString& backups, int kept)
+{
+    QList<std::pair<QDateTime, QString>> dated;
+    const QDir folder(backups);
+    for (const QString& name : folder.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QDateTime made = QDateTime::fromString(name, QStringLiteral("ddMMyyyy_HHmmss"));
+        if (made.isValid())
+            dated.append({ made, name });
+    }
+    std::sort(dated.begin(), dated.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (qsizetype i = kept; i < dated.size(); ++i)
+        QDir(folder.filePath(dated[i].second)).removeRecursively();
 }
 
 bool backUpFile(const QString& file, const QString& folder)

@@ -34,6 +34,14 @@ void removeInstallLeftovers(const QString& programFolder);
 // Removes downloadName and what a download cut short left beside it (its signature, partial copies).
 void removeDownloadLeftovers(const QString& programFolder, const QString& downloadName);
 
+// Removes the database copies ("_yyMMddHHmm.arj") that a run cut short while sending left in the program
+// folder.
+void removeSendLeftovers(const QString& programFolder);
+
+// Keeps the newest `kept` backup folders (named ddMMyyyy_HHmmss) in backups and removes the older ones; other
+// entries are left alone.
+void pruneBackups(const QString& backups, int kept);
+
 // Copies file into folder under its own name, replacing an earlier copy only once the new one is whole.
 bool backUpFile(const QString& file, const QString& folder);
 

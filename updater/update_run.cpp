@@ -29,6 +29,7 @@ const QString kUyari = QStringLiteral("Uyarı");
 const QString kDownloadName = QStringLiteral("exetemp.arj");
 
 constexpr int kQueryTimeoutSeconds = 10;
+constexpr int kBackupsKept = 3;
 
 enum Downloaded { DownloadOk = 0, DownloadNoConnection = 1, DownloadFailed = 2 };
 
@@ -181,6 +182,7 @@ bool UpdateRun::load()
         }
         removeInstallLeftovers(m_setup.programFolder);
         removeDownloadLeftovers(m_setup.programFolder, kDownloadName);
+        removeSendLeftovers(m_setup.programFolder);
     }
     m_caption = product.title + QStringLiteral(" Versiyon Güncelleme Programı. v 1.0");
     m_view.setCaption(m_caption);
@@ -224,27 +226,7 @@ void UpdateRun::update()
     m_view.setUpdateEnabled(false);
     QCoreApplication::processEvents();
     m_view.Durum(0);
-    m_view.Durum(1);
-    const QString stamp = backupStamp(m_setup.now());
-    const QString backup = folder.filePath(QStringLiteral("Yedek/") + stamp);
-    if (!QDir().mkpath(backup)) {
-        m_view.message(QStringLiteral("Yedek klasörü oluşturulamadı, güncelleme yapılmadı."), m_caption,
-            UpdateView::Icon::Critical);
-        m_view.setUpdateEnabled(true);
-        return;
-    }
-    m_view.Durum(2);
-    m_view.Durum(3);
     const QString executable = folder.filePath(product.executable);
-    if (!backUpFile(executable, backup)) {
-        // The later steps count on the backup: without it nothing is changed.
-        m_view.message(QStringLiteral("Programın yedeği alınamadı, güncelleme yapılmadı."), m_caption,
-            UpdateView::Icon::Critical);
-        m_view.setUpdateEnabled(true);
-        return;
-    }
-    m_view.Durum(2);
-    reach("yedek");
     if (!QFileInfo(executable).isFile()) {
         m_view.setUpdateEnabled(true);
         m_view.setExitEnabled(true);
@@ -363,8 +345,37 @@ void UpdateRun::queryAnswered(const QString& version)
     install(version);
 }
 
+bool UpdateRun::backUp()
+{
+    // Only once a newer release is known: a run that installs nothing leaves no copy behind.
+    const QDir folder(m_setup.programFolder);
+    m_view.Durum(1);
+    const QString backup = folder.filePath(QStringLiteral("Yedek/") + backupStamp(m_setup.now()));
+    if (!QDir().mkpath(backup)) {
+        m_view.message(QStringLiteral("Yedek klasörü oluşturulamadı, güncelleme yapılmadı."), m_caption,
+            UpdateView::Icon::Critical);
+        return false;
+    }
+    m_view.Durum(2);
+    m_view.Durum(3);
+    if (!backUpFile(folder.filePath(bellProduct().executable), backup)) {
+        // The later steps count on the backup: without it nothing is changed.
+        m_view.message(QStringLiteral("Programın yedeği alınamadı, güncelleme yapılmadı."), m_caption,
+            UpdateView::Icon::Critical);
+        return false;
+    }
+    m_view.Durum(2);
+    pruneBackups(folder.filePath(QStringLiteral("Yedek")), kBackupsKept);
+    reach("yedek");
+    return true;
+}
+
 void UpdateRun::install(const QString& version)
 {
+    if (!backUp()) {
+        m_view.setUpdateEnabled(true);
+        return;
+    }
     m_installing = true;
     m_view.setUpdateEnabled(false);
     m_view.showInstalling(true);

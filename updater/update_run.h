@@ -115,6 +115,9 @@ private:
     void sendQuery();
     void queryRepeat();
     void queryAnswered(const QString& version);
+    // The installed program copied into a new backup folder, the oldest backups beyond three removed; false,
+    // after the message, when no whole copy could be made.
+    bool backUp();
     void install(const QString& version);
     void afterSending(SendResult result);
     void download(const QString& version);

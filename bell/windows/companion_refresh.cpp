@@ -96,7 +96,15 @@ bool CompanionRefresh::ServisProgramlariVersiyonKontrolu(
         { servers.ftpHost, servers.ftpPort, servers.ftpUser, servers.ftpPassword, {}, servers.allowPlainFtp },
         [=](FtpSession& ftp) {
             using O = Outcome;
+            // The archive and its signature go whatever the outcome (and a killed run's at the next one):
+            // what is kept is what was unpacked from them.
+            const auto removeDownload = [&] {
+                QFile::remove(archive);
+                QFile::remove(archive + QStringLiteral(".minisig"));
+            };
+            removeDownload();
             const auto finish = [&](O outcome) {
+                removeDownload();
                 state->outcome = static_cast<int>(outcome);
                 return true;
             };
@@ -110,7 +118,6 @@ bool CompanionRefresh::ServisProgramlariVersiyonKontrolu(
             state->release = newest;
             ftp.reportStatus({ QString(), kDownloadStarts, kDownloadStarts });
             const QString remote = MakerServers::companionArchive(name, newest);
-            QFile::remove(archive + QStringLiteral(".minisig"));
             if (!ftp.FtpDosyaAl(remote, archive))
                 return finish(O::DownloadFailed);
             ftp.FtpDosyaAl(remote + QStringLiteral(".minisig"), archive + QStringLiteral(".minisig"));
@@ -119,7 +126,6 @@ bool CompanionRefresh::ServisProgramlariVersiyonKontrolu(
                 = verifyRelease(archive, archive + QStringLiteral(".minisig"), publicKey, lower, newest);
             if (!check.valid()) {
                 state->signature = static_cast<int>(check.result);
-                QFile::remove(archive);
                 return finish(O::Refused);
             }
             if (replacesTheBellProgram(archive, name) || !RarAc(archive, programFolder))

@@ -3,6 +3,7 @@
 #include "common/platform/manual_clock.h"
 #include "tests/support/printers.h"
 #include "tests/updater/update_fixture.h"
+#include "updater/program_install.h"
 
 #include <QFileInfo>
 #include <QSignalSpy>
@@ -122,7 +123,8 @@ TEST(UpdateRun, AWholeUpdateBacksUpSendsTheDatabaseInstallsTheSignedReleaseAndSt
     ASSERT_TRUE(r.settle());
     ASSERT_TRUE(r.view.messages.empty()) << r.view.messages.front().text.toStdString();
     ASSERT_TRUE(r.ended);
-    EXPECT_EQ(r.view.steps, QList<int>({ 0, 1, 2, 3, 2, 4, 5, 18, 20, 9, 10, 11, 12 }));
+    // The backup is made once a newer release is known.
+    EXPECT_EQ(r.view.steps, QList<int>({ 0, 4, 5, 1, 2, 3, 2, 18, 20, 9, 10, 11, 12 }));
     EXPECT_TRUE(r.view.succeeded);
 
     // The old program in the backup of the run's moment, the new one in place and started.
@@ -262,7 +264,7 @@ TEST(UpdateRun, AReleaseThatIsNotTheMakersOrNotWholeIsNeverInstalled)
     }
 }
 
-TEST(UpdateRun, TheSameOrAnOlderVersionIsReportedAfterTheBackupAndNothingIsFetchedOrSent)
+TEST(UpdateRun, TheSameOrAnOlderVersionIsReportedAndNothingIsBackedUpFetchedOrSent)
 {
     // The installed program is 9.1.0.2; an older signed release is never put in its place.
     for (const char* announced : { "9.1.0.2", "9.1.0.1", "8.9.0.9" }) {
@@ -280,8 +282,8 @@ TEST(UpdateRun, TheSameOrAnOlderVersionIsReportedAfterTheBackupAndNothingIsFetch
             "Yüklemeye çalıştığınız programın şu anda son versiyonuna sahipsiniz.\r\n"
             "Değişiklikleri takip etmek için lütfen daha sonra tekrar deneyiniz.");
         EXPECT_EQ(r.view.messages[0].icon, UpdateView::Icon::Information);
-        EXPECT_EQ(r.view.steps, QList<int>({ 0, 1, 2, 3, 2, 4, 5, 2 }));
-        EXPECT_TRUE(QFileInfo::exists(world.program.filePath("Yedek/14122026_103005/tanvolet")));
+        EXPECT_EQ(r.view.steps, QList<int>({ 0, 4, 5, 2 }));
+        EXPECT_FALSE(QFileInfo::exists(world.program.filePath("Yedek")));
         EXPECT_EQ(readFile(world.programFile()), old);
         EXPECT_FALSE(QFileInfo::exists(world.ftp.path("morva/Veritabanlari/okullar/ataturk-lisesi")));
         EXPECT_TRUE(r.view.updateEnabled);
@@ -430,6 +432,26 @@ TEST(UpdateRun, StartingWithoutTheProgramStopsBeforeAnythingIsShown)
     EXPECT_EQ(r.view.messages[0].title, "UYARI");
     EXPECT_EQ(r.view.messages[0].icon, UpdateView::Icon::Information);
     EXPECT_TRUE(r.view.shownCaption.isEmpty());
+}
+
+TEST(UpdateRun, TheThreeNewestBackupsAreKeptAndADatabaseCopyLeftByAKilledRunGoesAtTheNext)
+{
+    UpdateWorld world;
+    const QDir backups(world.program.filePath("Yedek"));
+    // Named by their moments, which do not sort as text.
+    for (const char* name :
+        { "31122025_235959", "01012026_000000", "15062026_120000", "02012026_080000", "eski-notlar" })
+        ASSERT_TRUE(backups.mkpath(name));
+    pruneBackups(backups.path(), 3);
+    EXPECT_EQ(backups.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name),
+        QStringList({ "01012026_000000", "02012026_080000", "15062026_120000", "eski-notlar" }));
+
+    writeFile(world.program.filePath("_2612141030.arj"), "the school's database, cut short");
+    writeFile(world.program.filePath("_notlar.arj"), "not a copy of ours");
+    Updating r(world.setup());
+    ASSERT_TRUE(r.run->load());
+    EXPECT_FALSE(QFileInfo::exists(world.program.filePath("_2612141030.arj")));
+    EXPECT_TRUE(QFileInfo::exists(world.program.filePath("_notlar.arj")));
 }
 
 TEST(UpdateRun, StampsOfTheBackupAndOfTheDatabaseCopy)

@@ -82,6 +82,8 @@ TEST(CompanionRefresh, TheNewestReleaseByTheWalksRuleIsFetchedCheckedAndStartedI
     EXPECT_TRUE(QFileInfo(local).isExecutable());
     EXPECT_EQ(f.maker.started, QStringList { local });
     EXPECT_EQ(ending.count(), 1);
+    // Neither the archive nor its signature is left beside the programs.
+    EXPECT_TRUE(QDir(f.maker.programFolder()).entryList({ "*.rar", "*.minisig" }, QDir::Files).isEmpty());
     frmServisGuncellemeProgress* window = f.window->companionRefresh().window();
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->updatingCaption(), "Yenilemat Güncelleniyor");
