@@ -4,7 +4,9 @@
 // old one again after any other end.
 
 #include "common/ftp/maker_servers.h"
+#include "common/platform/clock.h"
 #include "common/platform/data_paths.h"
+#include "common/platform/event_log.h"
 #include "common/platform/settings_store.h"
 #include "common/platform/timer.h"
 #include "common/platform/version_mark.h"
@@ -88,6 +90,12 @@ int main(int argc, char** argv)
     setup.dataFolder = resolveDataFolder(dataDir, env);
     const IniSettingsStore settings(IniSettingsStore::defaultFolder());
     setup.servers = MakerServers::load(settings);
+    // Beside the bell program's event log: the updater's steps and messages, never the account.
+    SystemClock clock;
+    EventLog log(QDir(setup.dataFolder).filePath(QStringLiteral("logs/yenilemat")), clock, false);
+    setup.log = [&log](const QString& line) { log.write(line); };
+    log.write(QStringLiteral("started: program folder %1, data folder %2")
+                  .arg(setup.programFolder, setup.dataFolder));
     setup.startProgram = [dataDir, folder = setup.programFolder](const QString& program) {
         const QStringList arguments
             = dataDir.isEmpty() ? QStringList() : QStringList { QStringLiteral("--data-dir"), dataDir };
@@ -113,6 +121,7 @@ int main(int argc, char** argv)
     const int code = app.exec();
     if (!run.installedNew())
         startBellProgramAgain(setup);
+    log.write(QStringLiteral("ended"));
     // At once: a transfer still running on its thread is simply dropped (an installation is safe to cut at
     // any point); no destructor waits for the network.
     std::fflush(nullptr);

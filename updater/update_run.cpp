@@ -150,6 +150,23 @@ void UpdateRun::inBackground(std::function<Result()> work, std::function<void(Up
     thread->start();
 }
 
+void UpdateRun::durum(int code)
+{
+    m_view.Durum(code);
+    if (m_setup.log) {
+        for (const QString& line : durumLines(code))
+            m_setup.log(line);
+    }
+}
+
+void UpdateRun::tell(const QString& text, const QString& title, UpdateView::Icon icon)
+{
+    if (m_setup.log)
+        m_setup.log(QStringLiteral("message: %1")
+                        .arg(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral(" "))));
+    m_view.message(text, title, icon);
+}
+
 void UpdateRun::reach(const char* step)
 {
     if (m_setup.checkpoint)
@@ -161,8 +178,7 @@ bool UpdateRun::load()
     const Product& product = bellProduct();
     const QString executable = QDir(m_setup.programFolder).filePath(product.executable);
     if (!QFileInfo(executable).isFile()) {
-        m_view.message(
-            QStringLiteral("Uygulama bulunamadı"), QStringLiteral("UYARI"), UpdateView::Icon::Information);
+        tell(QStringLiteral("Uygulama bulunamadı"), QStringLiteral("UYARI"), UpdateView::Icon::Information);
         return false;
     }
     // The package's files are replaced by a newer package only: nothing is written there, not even by the
@@ -176,8 +192,8 @@ bool UpdateRun::load()
             QDir(m_setup.programFolder).filePath(QStringLiteral(".yenilemat.kilit")));
         m_folderLock->setStaleLockTime(0);
         if (!m_folderLock->tryLock(0) && m_folderLock->error() == QLockFile::LockFailedError) {
-            m_view.message(QStringLiteral("Güncelleme programı bu klasörde zaten çalışıyor."),
-                QStringLiteral("UYARI"), UpdateView::Icon::Information);
+            tell(QStringLiteral("Güncelleme programı bu klasörde zaten çalışıyor."), QStringLiteral("UYARI"),
+                UpdateView::Icon::Information);
             return false;
         }
         removeInstallLeftovers(m_setup.programFolder);
@@ -213,10 +229,9 @@ void UpdateRun::update()
     // A per-user installation: the folder must be the user's own, else nothing is touched.
     QTemporaryFile probe(folder.filePath(QStringLiteral(".yazma-denemesi-XXXXXX")));
     if (m_packaged || !probe.open()) {
-        m_view.message(
-            QStringLiteral("Programın klasörüne yazılamıyor: %1\nGüncelleme yapılmadı. Güncellemeyi, "
-                           "programı bu klasöre kuran kullanıcı olarak başlatınız.")
-                .arg(QDir::toNativeSeparators(m_setup.programFolder)),
+        tell(QStringLiteral("Programın klasörüne yazılamıyor: %1\nGüncelleme yapılmadı. Güncellemeyi, "
+                            "programı bu klasöre kuran kullanıcı olarak başlatınız.")
+                 .arg(QDir::toNativeSeparators(m_setup.programFolder)),
             m_caption, UpdateView::Icon::Critical);
         return;
     }
@@ -225,7 +240,7 @@ void UpdateRun::update()
 
     m_view.setUpdateEnabled(false);
     QCoreApplication::processEvents();
-    m_view.Durum(0);
+    durum(0);
     const QString executable = folder.filePath(product.executable);
     if (!QFileInfo(executable).isFile()) {
         m_view.setUpdateEnabled(true);
@@ -234,7 +249,7 @@ void UpdateRun::update()
     }
     m_view.setCaption(
         product.title + QStringLiteral(" Versiyon Güncelleme Programı. Lütfen Bekleyiniz....."));
-    m_view.Durum(4);
+    durum(4);
     inBackground<std::pair<int, QString>>(
         [site = m_setup.servers.publicSite, account = account(), cancel = m_cancel] {
             if (!InternetVarMi(site))
@@ -276,9 +291,9 @@ QString UpdateRun::connectionProblemText(FtpSession::Failure failure, const QStr
 void UpdateRun::connected(FtpSession::Failure failure, const QString& detail)
 {
     if (failure != FtpSession::Failure::None) {
-        m_view.message(connectionProblemText(failure, detail), kUyari, UpdateView::Icon::Critical);
+        tell(connectionProblemText(failure, detail), kUyari, UpdateView::Icon::Critical);
     } else {
-        m_view.Durum(5);
+        durum(5);
         m_repeats = 0;
         sendQuery();
         m_repeat->start();
@@ -315,12 +330,12 @@ void UpdateRun::queryRepeat()
         return;
     }
     ++m_repeats;
-    m_view.Durum(17);
+    durum(17);
     sendQuery();
     if (m_repeats >= m_setup.repeatsBeforeMessage) {
         m_repeat->stop();
-        m_view.message(QStringLiteral("Şu anda bağlantı sağlanamıyor lütfen daha sonra tekrar deneyiniz."),
-            kUyari, UpdateView::Icon::Critical);
+        tell(QStringLiteral("Şu anda bağlantı sağlanamıyor lütfen daha sonra tekrar deneyiniz."), kUyari,
+            UpdateView::Icon::Critical);
     }
 }
 
@@ -335,10 +350,9 @@ void UpdateRun::queryAnswered(const QString& version)
     const std::optional<FourPartVersion> offered = FourPartVersion::parse(version);
     const std::optional<FourPartVersion> installed = FourPartVersion::parse(m_installedVersion);
     if (!offered || (installed && !isNewerRelease(*offered, *installed))) {
-        m_view.Durum(2);
-        m_view.message(
-            QStringLiteral("Yüklemeye çalıştığınız programın şu anda son versiyonuna sahipsiniz.\r\n"
-                           "Değişiklikleri takip etmek için lütfen daha sonra tekrar deneyiniz."),
+        durum(2);
+        tell(QStringLiteral("Yüklemeye çalıştığınız programın şu anda son versiyonuna sahipsiniz.\r\n"
+                            "Değişiklikleri takip etmek için lütfen daha sonra tekrar deneyiniz."),
             kUyari, UpdateView::Icon::Information);
         return;
     }
@@ -349,22 +363,22 @@ bool UpdateRun::backUp()
 {
     // Only once a newer release is known: a run that installs nothing leaves no copy behind.
     const QDir folder(m_setup.programFolder);
-    m_view.Durum(1);
+    durum(1);
     const QString backup = folder.filePath(QStringLiteral("Yedek/") + backupStamp(m_setup.now()));
     if (!QDir().mkpath(backup)) {
-        m_view.message(QStringLiteral("Yedek klasörü oluşturulamadı, güncelleme yapılmadı."), m_caption,
+        tell(QStringLiteral("Yedek klasörü oluşturulamadı, güncelleme yapılmadı."), m_caption,
             UpdateView::Icon::Critical);
         return false;
     }
-    m_view.Durum(2);
-    m_view.Durum(3);
+    durum(2);
+    durum(3);
     if (!backUpFile(folder.filePath(bellProduct().executable), backup)) {
         // The later steps count on the backup: without it nothing is changed.
-        m_view.message(QStringLiteral("Programın yedeği alınamadı, güncelleme yapılmadı."), m_caption,
+        tell(QStringLiteral("Programın yedeği alınamadı, güncelleme yapılmadı."), m_caption,
             UpdateView::Icon::Critical);
         return false;
     }
-    m_view.Durum(2);
+    durum(2);
     pruneBackups(folder.filePath(QStringLiteral("Yedek")), kBackupsKept);
     reach("yedek");
     return true;
@@ -379,14 +393,14 @@ void UpdateRun::install(const QString& version)
     m_installing = true;
     m_view.setUpdateEnabled(false);
     m_view.showInstalling(true);
-    m_view.Durum(18);
+    durum(18);
     QCoreApplication::processEvents();
     if (m_skipSending) {
         download(version);
         return;
     }
     m_view.transferStatus({ QStringLiteral("Bilgiler kontrol ediliyor"), 0, 0 });
-    m_view.Durum(20);
+    durum(20);
     const QString school = m_setup.servers.schoolFolder;
     if (school.isEmpty()) {
         download(version);
@@ -439,12 +453,12 @@ void UpdateRun::afterSending(SendResult result)
     m_view.setBusy(false);
     switch (result) {
     case SendResult::NoConnection:
-        m_view.message(QStringLiteral("İnternet bağlantısı bulunamadı, lütfen kontrol edip tekrar deneyin"),
-            kUyari, UpdateView::Icon::Critical);
+        tell(QStringLiteral("İnternet bağlantısı bulunamadı, lütfen kontrol edip tekrar deneyin"), kUyari,
+            UpdateView::Icon::Critical);
         finish();
         break;
     case SendResult::Failed:
-        m_view.message(QStringLiteral("Bir hata oluştu, lütfen daha sonra tekrar deneyin"), kUyari,
+        tell(QStringLiteral("Bir hata oluştu, lütfen daha sonra tekrar deneyin"), kUyari,
             UpdateView::Icon::Critical);
         break;
     case SendResult::Sent:
@@ -474,7 +488,7 @@ void UpdateRun::download(const QString& version)
             });
             if (!InternetVarMi(site) || !ftp.FtpBaglan())
                 return static_cast<int>(DownloadNoConnection);
-            mailbox->post([](UpdateRun* run) { run->m_view.Durum(9); });
+            mailbox->post([](UpdateRun* run) { run->durum(9); });
             QFile::remove(archive + QStringLiteral(".minisig"));
             if (!ftp.FtpDosyaAl(remote, archive))
                 return static_cast<int>(DownloadFailed);
@@ -489,27 +503,27 @@ void UpdateRun::downloaded(int result, const QString& archive, const QString& ve
 {
     const QString signature = archive + QStringLiteral(".minisig");
     if (result == DownloadNoConnection) {
-        m_view.message(QStringLiteral("İnternet bağlantınız bulunamadı"), kUyari, UpdateView::Icon::Critical);
+        tell(QStringLiteral("İnternet bağlantınız bulunamadı"), kUyari, UpdateView::Icon::Critical);
         endInstalling();
         return;
     }
     if (result == DownloadFailed) {
-        m_view.message(QStringLiteral("Sunucudan dosya alınamadı, lütfen daha sonra tekrar deneyiniz"),
-            kUyari, UpdateView::Icon::Critical);
+        tell(QStringLiteral("Sunucudan dosya alınamadı, lütfen daha sonra tekrar deneyiniz"), kUyari,
+            UpdateView::Icon::Critical);
         endInstalling();
         return;
     }
     reach("indirildi");
-    m_view.Durum(10);
-    m_view.Durum(11);
+    durum(10);
+    durum(11);
     QCoreApplication::processEvents();
     // Nothing downloaded is unpacked, let alone run, unless the maker signed it.
     const SignatureCheck check
         = verifyRelease(archive, signature, m_setup.servers.publicKey, bellProduct().key, version);
     if (!check.valid()) {
-        m_view.Durum(14);
-        m_view.message(signatureProblemText(check.result, bellProduct().key + QStringLiteral(".arj")),
-            m_caption, UpdateView::Icon::Critical);
+        durum(14);
+        tell(signatureProblemText(check.result, bellProduct().key + QStringLiteral(".arj")), m_caption,
+            UpdateView::Icon::Critical);
         endInstalling();
         return;
     }
@@ -521,22 +535,22 @@ void UpdateRun::downloaded(int result, const QString& archive, const QString& ve
         return;
     }
     if (!installed.installed()) {
-        m_view.Durum(14);
-        m_view.message(
-            QStringLiteral("Bir hata oldu lütfen tekrar deneyiniz."), m_caption, UpdateView::Icon::Critical);
+        durum(14);
+        tell(QStringLiteral("Bir hata oldu lütfen tekrar deneyiniz."), m_caption, UpdateView::Icon::Critical);
         endInstalling();
         return;
     }
     m_installedNew = true;
-    m_view.Durum(12);
+    if (m_setup.log)
+        m_setup.log(QStringLiteral("installed version %1").arg(version));
+    durum(12);
     m_view.showSucceeded();
     QFile::remove(archive);
     QFile::remove(signature);
     reach("baslatma");
     const QString program = QDir(m_setup.programFolder).filePath(product.executable);
     if (!m_setup.startProgram || !m_setup.startProgram(program)) {
-        m_view.message(
-            QStringLiteral("Yeni program yüklendi ama başlatılamadı. Lütfen programı kendiniz başlatınız."),
+        tell(QStringLiteral("Yeni program yüklendi ama başlatılamadı. Lütfen programı kendiniz başlatınız."),
             m_caption, UpdateView::Icon::Critical);
     }
     finish();

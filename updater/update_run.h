@@ -67,6 +67,8 @@ struct UpdateSetup
     // "indirildi", "acildi", "tasiniyor", "baslatma"); a step may be reached more than once.
     std::function<void(const char*)> checkpoint;
     std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
+    // Writes a line to the updater's log (its steps, its messages, what it installed and started).
+    std::function<void(const QString&)> log;
     // The package manager's list of the files of the system's package.
     QString packageFileList = kPackageFileList;
 };
@@ -123,6 +125,9 @@ private:
     void download(const QString& version);
     void downloaded(int result, const QString& archive, const QString& version);
     void reach(const char* step);
+    // The step list's line and the message box, each also written to the log.
+    void durum(int code);
+    void tell(const QString& text, const QString& title, UpdateView::Icon icon);
     void endInstalling();
     void finish();
     template <typename Result>

@@ -77,6 +77,14 @@ QString startsAs(const UpdateWorld& world)
     return QString::fromUtf8(readFile(world.program.filePath("baslatildi"))).trimmed();
 }
 
+// The updater's own log of today, beside the bell program's in the data folder.
+QString updaterLog(const UpdateWorld& world)
+{
+    return QString::fromUtf8(
+        readFile(QDir(world.data.path())
+                     .filePath("logs/yenilemat/" + QDate::currentDate().toString("yyyy-MM-dd") + ".log")));
+}
+
 const QJsonArray kUpdate { QJsonArray { "press", "Güncellemeye Başla" }, QJsonArray { "ends", 120 } };
 
 } // namespace
@@ -95,6 +103,10 @@ TEST(Yenilemat, UpdatesThroughItsWindowAndStartsTheNewProgram)
         QTest::qWaitFor([&] { return QFileInfo::exists(world.program.filePath("baslatildi")); }, 10000));
     EXPECT_EQ(readFile(world.program.filePath("baslatildi")).trimmed(), "9.1.0.5");
     EXPECT_EQ(fileVersion(world.programFile()), "9.1.0.5");
+    const QString log = updaterLog(world);
+    EXPECT_TRUE(log.contains("Sunucuya bağlanılıyor.")) << log.toStdString();
+    EXPECT_TRUE(log.contains("installed version 9.1.0.5")) << log.toStdString();
+    EXPECT_FALSE(log.contains("tol258")); // never the account's password
     EXPECT_EQ(QDir(world.ftp.path("morva/Veritabanlari/okullar/ataturk-lisesi/tanvolet"))
                   .entryList(QDir::Files)
                   .size(),
@@ -189,6 +201,10 @@ TEST(Yenilemat, AnEndWithoutAnInstallationStartsTheBellProgramAgain)
     EXPECT_TRUE(
         QTest::qWaitFor([&] { return QFileInfo::exists(world.program.filePath("baslatildi")); }, 10000));
     EXPECT_EQ(readFile(world.program.filePath("baslatildi")).trimmed(), "9.1.0.2");
+    const QString log = updaterLog(world);
+    EXPECT_TRUE(log.contains("message: Yüklemeye çalıştığınız programın şu anda son versiyonuna sahipsiniz."))
+        << log.toStdString();
+    EXPECT_TRUE(log.contains("\tended")) << log.toStdString();
 }
 
 TEST(Yenilemat, AFolderItCannotWriteIsLeftAsItIs)
