@@ -1,7 +1,8 @@
 // yenilemat: replaces the bell program with the maker's newest signed release. Started by the bell program
-// from the folder both live in; the bell program ends itself so that its files can be replaced. Whatever the
-// run ends with, the school is not left without bells: the new program is started after an installation, the
-// old one again after any other end.
+// from the folder both live in, which rings on until the new files are switched in: only then is it ended,
+// through its own unload (the amplifier off first). Whatever the run ends with, the school is not left
+// without bells: the new program is started after an installation, the old one again when the new one dies at
+// once (its backup put back) or after any other end, unless it still runs.
 
 #include "common/ftp/maker_servers.h"
 #include "common/platform/clock.h"
@@ -10,23 +11,18 @@
 #include "common/platform/settings_store.h"
 #include "common/platform/timer.h"
 #include "common/platform/version_mark.h"
+#include "updater/bell_process.h"
 #include "updater/update_run.h"
 #include "updater/update_windows.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
-#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <QThread>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
 
 using namespace tanvolet;
 
@@ -34,31 +30,18 @@ TANVOLET_VERSION_MARK;
 
 namespace {
 
-// Whether a bell program runs on the data folder: it holds its single-instance lock there as long as it runs.
-bool bellProgramRunsOn(const QString& dataFolder)
-{
-    const QString canonical = QFileInfo(dataFolder).canonicalFilePath();
-    const QString lock
-        = QDir(canonical.isEmpty() ? dataFolder : canonical).filePath(QStringLiteral("tanvolet.lock"));
-    const int fd = ::open(QFile::encodeName(lock).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool held = ::flock(fd, LOCK_SH | LOCK_NB) != 0;
-    ::close(fd);
-    return held;
-}
+// How long a started bell program is watched for an end at once (it takes its folder's lock within a second
+// or two when it comes up).
+constexpr int kStartWatchMs = 10000;
+// The bell program's unload waits for the amplifier's confirmation for up to 5 s after a SIGTERM.
+constexpr int kBellEndWaitMs = 30000;
 
-// After a run that installed nothing, the bell program runs again on its folder: the one that ended itself to
-// make way for the updater may still be switching its amplifier off, so its end is waited for a while.
+// After a run that installed nothing, the bell program runs again on its folder, unless it still runs (it is
+// ended only for the switch itself).
 void startBellProgramAgain(const UpdateSetup& setup)
 {
-    QElapsedTimer waited;
-    waited.start();
-    while (bellProgramRunsOn(setup.dataFolder)) {
-        if (waited.elapsed() > 30000)
-            return; // it runs: nothing to start
-        QThread::msleep(200);
-    }
+    if (bellProgramRunsOn(setup.dataFolder))
+        return;
     const QString program = QDir(setup.programFolder).filePath(bellProduct().executable);
     if (QFileInfo(program).isFile() && setup.startProgram)
         setup.startProgram(program);
@@ -96,10 +79,14 @@ int main(int argc, char** argv)
     setup.log = [&log](const QString& line) { log.write(line); };
     log.write(QStringLiteral("started: program folder %1, data folder %2")
                   .arg(setup.programFolder, setup.dataFolder));
-    setup.startProgram = [dataDir, folder = setup.programFolder](const QString& program) {
-        const QStringList arguments
-            = dataDir.isEmpty() ? QStringList() : QStringList { QStringLiteral("--data-dir"), dataDir };
-        return QProcess::startDetached(program, arguments, folder);
+    setup.startProgram
+        = [dataDir, folder = setup.programFolder, data = setup.dataFolder](const QString& program) {
+              const QStringList arguments
+                  = dataDir.isEmpty() ? QStringList() : QStringList { QStringLiteral("--data-dir"), dataDir };
+              return startAndWatch(program, arguments, folder, data, kStartWatchMs);
+          };
+    setup.endBellProgram = [data = setup.dataFolder, folder = setup.programFolder] {
+        return endBellProgram(data, QDir(folder).filePath(bellProduct().executable), kBellEndWaitMs);
     };
     // For the tests that end the updater at each of its steps: a kill, as a power cut would.
     const QByteArray stopAt = qgetenv("YENILEMAT_DURDUR");
@@ -119,7 +106,7 @@ int main(int argc, char** argv)
     QObject::connect(&window, &frmVersiyonYenileme::exitRequested, &app, &QApplication::quit);
     window.showPair();
     const int code = app.exec();
-    if (!run.installedNew())
+    if (!run.installedNew() && !run.startedBellProgram())
         startBellProgramAgain(setup);
     log.write(QStringLiteral("ended"));
     // At once: a transfer still running on its thread is simply dropped (an installation is safe to cut at

@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QTemporaryDir>
@@ -52,12 +54,40 @@ void removeDownloadLeftovers(const QString& programFolder, const QString& downlo
         QFile::remove(folder.filePath(name));
 }
 
+QString versionAnswerProblem(const QString& program, const QString& name, int timeoutMs)
+{
+    QTemporaryDir scratch;
+    QProcess run;
+    run.setWorkingDirectory(scratch.isValid() ? scratch.path() : QDir::tempPath());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    run.setProcessEnvironment(env);
+    run.setStandardInputFile(QProcess::nullDevice());
+    run.start(program, { QStringLiteral("--version") });
+    if (!run.waitForStarted(timeoutMs))
+        return QStringLiteral("not started: %1").arg(run.errorString());
+    if (!run.waitForFinished(timeoutMs)) {
+        run.kill();
+        run.waitForFinished(1000);
+        return QStringLiteral("no answer within %1 s").arg(timeoutMs / 1000);
+    }
+    const QString output = QString::fromLocal8Bit(run.readAllStandardOutput()).trimmed();
+    const QString errors = QString::fromLocal8Bit(run.readAllStandardError()).trimmed().left(300);
+    if (run.exitStatus() != QProcess::NormalExit)
+        return QStringLiteral("ended by a signal %1").arg(errors);
+    if (run.exitCode() != 0)
+        return QStringLiteral("exit code %1 %2").arg(run.exitCode()).arg(errors);
+    if (!output.startsWith(name + u' '))
+        return QStringLiteral("answered \"%1\"").arg(output.left(100));
+    return {};
+}
+
 InstallResult installRelease(const QString& archive, const QString& programFolder, const QString& executable,
-    const std::function<void(const char*)>& checkpoint)
+    const InstallSteps& steps)
 {
     const auto reached = [&](const char* step) {
-        if (checkpoint)
-            checkpoint(step);
+        if (steps.checkpoint)
+            steps.checkpoint(step);
     };
     if (!QFileInfo(archive).isFile())
         return { InstallResult::Outcome::NoArchive, archive };
@@ -83,9 +113,18 @@ InstallResult installRelease(const QString& archive, const QString& programFolde
                 QFile::permissions(path) | QFileDevice::ExeOwner | QFileDevice::ReadOwner
                     | QFileDevice::ExeGroup | QFileDevice::ExeOther);
         }
-        if (!syncPath(path, false))
+    }
+    // A release whose program cannot even start (a library it needs is missing) never replaces one that
+    // works.
+    QString problem;
+    if (steps.tryProgram && !steps.tryProgram(from.filePath(executable), &problem))
+        return { InstallResult::Outcome::DoesNotStart, problem };
+    for (const QString& name : files) {
+        if (!syncPath(from.filePath(name), false))
             return { InstallResult::Outcome::MoveFailed, name };
     }
+    if (steps.beforeSwitch && !steps.beforeSwitch())
+        return { InstallResult::Outcome::NotSwitched, {} };
     const QDir to(programFolder);
     bool first = true;
     for (const QString& name : files) {

@@ -16,6 +16,8 @@ struct InstallResult
         NoArchive, // the archive is missing
         Unreadable, // arj could not unpack it, or it names a path outside the folder
         NoProgram, // unpacked, but the program is not in it: nothing was changed
+        DoesNotStart, // the unpacked program does not start: nothing was changed
+        NotSwitched, // the step before the switch said no (the bell program did not end): nothing was changed
         MoveFailed, // a file could not be put in place (the folder is as the moves left it)
     };
     Outcome outcome = Outcome::Unreadable;
@@ -23,10 +25,23 @@ struct InstallResult
     bool installed() const { return outcome == Outcome::Installed; }
 };
 
-// checkpoint: called with a step's name ("acildi" after unpacking, "tasiniyor" after the first move), for the
-// tests that end the updater at each step.
+struct InstallSteps
+{
+    // Called with a step's name ("acildi" after unpacking, "tasiniyor" after the first move), for the tests
+    // that end the updater at each step.
+    std::function<void(const char*)> checkpoint;
+    // Whether the unpacked program starts (detail: why not); asked before anything is moved.
+    std::function<bool(const QString& program, QString* detail)> tryProgram;
+    // Right before the first move (the running program is ended there); false changes nothing.
+    std::function<bool()> beforeSwitch;
+};
+
 InstallResult installRelease(const QString& archive, const QString& programFolder, const QString& executable,
-    const std::function<void(const char*)>& checkpoint = {});
+    const InstallSteps& steps = {});
+
+// Runs `program --version` in a scratch folder: empty when it ends well within timeoutMs and names itself
+// (its output starts with name), else what went wrong.
+QString versionAnswerProblem(const QString& program, const QString& name, int timeoutMs);
 
 // Removes what an interrupted installation left in the program folder (its unpacking folders).
 void removeInstallLeftovers(const QString& programFolder);

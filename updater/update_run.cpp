@@ -365,6 +365,7 @@ bool UpdateRun::backUp()
     const QDir folder(m_setup.programFolder);
     durum(1);
     const QString backup = folder.filePath(QStringLiteral("Yedek/") + backupStamp(m_setup.now()));
+    m_backupFolder = backup;
     if (!QDir().mkpath(backup)) {
         tell(QStringLiteral("Yedek klasörü oluşturulamadı, güncelleme yapılmadı."), m_caption,
             UpdateView::Icon::Critical);
@@ -527,33 +528,155 @@ void UpdateRun::downloaded(int result, const QString& archive, const QString& ve
         endInstalling();
         return;
     }
+    // Off the window's thread: the unpacked program's trial run and the bell program's end take seconds.
     const Product& product = bellProduct();
-    const InstallResult installed
-        = installRelease(archive, m_setup.programFolder, product.executable, m_setup.checkpoint);
-    if (installed.outcome == InstallResult::Outcome::NoArchive) {
+    inBackground<std::pair<InstallResult, int>>(
+        [archive, folder = m_setup.programFolder, executable = product.executable,
+            checkpoint = m_setup.checkpoint, endBell = m_setup.endBellProgram, tryMs = m_setup.tryProgramMs] {
+            auto ended = BellProgramEnd::NotRunning;
+            InstallSteps steps;
+            steps.checkpoint = checkpoint;
+            steps.tryProgram = [executable, tryMs](const QString& program, QString* detail) {
+                *detail = versionAnswerProblem(program, executable, tryMs);
+                return detail->isEmpty();
+            };
+            steps.beforeSwitch = [endBell, &ended] {
+                if (endBell)
+                    ended = endBell();
+                return ended != BellProgramEnd::StillRunning;
+            };
+            const InstallResult result = installRelease(archive, folder, executable, steps);
+            return std::pair { result, static_cast<int>(ended) };
+        },
+        [version](UpdateRun* run, std::pair<InstallResult, int> outcome) {
+            run->switched(outcome.first, static_cast<BellProgramEnd>(outcome.second), version);
+        });
+}
+
+void UpdateRun::switched(const InstallResult& installed, BellProgramEnd ended, const QString& version)
+{
+    const QString archive = QDir(m_setup.programFolder).filePath(kDownloadName);
+    if (m_setup.log) {
+        static const char* const kEnds[]
+            = { "no bell program ran on the data folder", "the bell program was ended for the switch",
+                  "the bell program of the data folder runs from another file: left running",
+                  "the bell program did not end in time" };
+        m_setup.log(QString::fromLatin1(kEnds[static_cast<int>(ended)]));
+    }
+    switch (installed.outcome) {
+    case InstallResult::Outcome::Installed:
+        break;
+    case InstallResult::Outcome::NoArchive:
         endInstalling();
         return;
-    }
-    if (!installed.installed()) {
+    case InstallResult::Outcome::DoesNotStart:
+        if (m_setup.log)
+            m_setup.log(QStringLiteral("release %1 refused: its program does not start (%2)")
+                            .arg(version, installed.detail));
         durum(14);
-        tell(QStringLiteral("Bir hata oldu lütfen tekrar deneyiniz."), m_caption, UpdateView::Icon::Critical);
+        tell(QStringLiteral("İndirilen yeni versiyon bu bilgisayarda çalışmıyor, güncelleme yapılmadı. Zil "
+                            "programı eski hali ile çalışmaya devam ediyor."),
+            m_caption, UpdateView::Icon::Critical);
         endInstalling();
+        return;
+    case InstallResult::Outcome::NotSwitched:
+        durum(14);
+        tell(QStringLiteral(
+                 "Zil programı kapanmadı, güncelleme yapılmadı. Lütfen daha sonra tekrar deneyiniz."),
+            m_caption, UpdateView::Icon::Critical);
+        endInstalling();
+        return;
+    case InstallResult::Outcome::Unreadable:
+    case InstallResult::Outcome::NoProgram:
+    case InstallResult::Outcome::MoveFailed:
+        if (m_setup.log)
+            m_setup.log(QStringLiteral("installation failed: %1").arg(installed.detail));
+        durum(14);
+        endInstalling();
+        if (ended == BellProgramEnd::Ended)
+            startOldProgramThenTell(QStringLiteral("Bir hata oldu lütfen tekrar deneyiniz."));
+        else
+            tell(QStringLiteral("Bir hata oldu lütfen tekrar deneyiniz."), m_caption,
+                UpdateView::Icon::Critical);
         return;
     }
     m_installedNew = true;
     if (m_setup.log)
         m_setup.log(QStringLiteral("installed version %1").arg(version));
-    durum(12);
-    m_view.showSucceeded();
     QFile::remove(archive);
-    QFile::remove(signature);
+    QFile::remove(archive + QStringLiteral(".minisig"));
     reach("baslatma");
-    const QString program = QDir(m_setup.programFolder).filePath(product.executable);
-    if (!m_setup.startProgram || !m_setup.startProgram(program)) {
+    const QString program = QDir(m_setup.programFolder).filePath(bellProduct().executable);
+    inBackground<ProgramStart>(
+        [start = m_setup.startProgram, program] {
+            return start ? start(program) : ProgramStart { ProgramStart::Outcome::NotStarted, {} };
+        },
+        [ended](UpdateRun* run, ProgramStart start) { run->newProgramStarted(start, ended); });
+}
+
+void UpdateRun::newProgramStarted(const ProgramStart& start, BellProgramEnd ended)
+{
+    if (m_setup.log)
+        m_setup.log(QStringLiteral("new program %1 (%2)")
+                        .arg(start.started() ? QStringLiteral("started") : QStringLiteral("did not start"),
+                            start.detail));
+    if (start.started()) {
+        m_startedBell = true;
+        durum(12);
+        m_view.showSucceeded();
+        if (ended == BellProgramEnd::Elsewhere) {
+            tell(QStringLiteral(
+                     "Yeni versiyon yüklendi, ancak bu veri klasöründe başka bir yerden başlatılmış "
+                     "bir zil programı çalışıyor. Yeni versiyonu kullanmak için o programı kapatıp "
+                     "yeniden başlatınız."),
+                m_caption, UpdateView::Icon::Information);
+        }
+        finish();
+        return;
+    }
+    // The new program dies at once: the one that worked goes back in its place and rings again.
+    durum(14);
+    if (!restoreBackup()) {
         tell(QStringLiteral("Yeni program yüklendi ama başlatılamadı. Lütfen programı kendiniz başlatınız."),
             m_caption, UpdateView::Icon::Critical);
+        finish();
+        return;
     }
-    finish();
+    m_installedNew = false;
+    m_view.showInstalling(false);
+    startOldProgramThenTell(
+        QStringLiteral("Yeni versiyon bu bilgisayarda başlatılamadı: önceki versiyon geri "
+                       "yüklendi ve zil programı onunla yeniden başlatıldı."));
+}
+
+bool UpdateRun::restoreBackup()
+{
+    const QString saved = QDir(m_backupFolder).filePath(bellProduct().executable);
+    const bool restored = !m_backupFolder.isEmpty() && backUpFile(saved, m_setup.programFolder);
+    if (m_setup.log)
+        m_setup.log(restored ? QStringLiteral("the backup %1 was put back").arg(saved)
+                             : QStringLiteral("the backup %1 could not be put back").arg(saved));
+    if (restored)
+        m_installedVersion = fileVersion(QDir(m_setup.programFolder).filePath(bellProduct().executable));
+    return restored;
+}
+
+void UpdateRun::startOldProgramThenTell(const QString& text)
+{
+    const QString program = QDir(m_setup.programFolder).filePath(bellProduct().executable);
+    inBackground<ProgramStart>(
+        [start = m_setup.startProgram, program] {
+            return start ? start(program) : ProgramStart { ProgramStart::Outcome::NotStarted, {} };
+        },
+        [text](UpdateRun* run, ProgramStart start) {
+            run->m_startedBell = start.started();
+            if (run->m_setup.log)
+                run->m_setup.log(
+                    QStringLiteral("bell program started again: %1 (%2)")
+                        .arg(start.started() ? QStringLiteral("yes") : QStringLiteral("no"), start.detail));
+            run->tell(text, run->m_caption, UpdateView::Icon::Critical);
+            run->finish();
+        });
 }
 
 void UpdateRun::finish()

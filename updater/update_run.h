@@ -4,6 +4,8 @@
 #include "common/ftp/maker_servers.h"
 #include "common/platform/mailbox.h"
 #include "common/platform/package_files.h"
+#include "updater/bell_process.h"
+#include "updater/program_install.h"
 
 #include <QDateTime>
 #include <QLockFile>
@@ -61,10 +63,17 @@ struct UpdateSetup
     QString caFile; // extra certificates for the servers' TLS (tests)
     int repeatMs = 10000; // the release query's repeat
     int repeatsBeforeMessage = 10;
-    // Starts the installed program (detached); false when it could not be started.
-    std::function<bool(const QString& program)> startProgram;
+    // Starts the bell program (detached, on the data folder) and watches its first moments. Called on a
+    // worker thread.
+    std::function<ProgramStart(const QString& program)> startProgram;
+    // Ends the bell program that runs on the data folder through its unload, right before the new files are
+    // switched in, and waits for its end. Called on a worker thread.
+    std::function<BellProgramEnd()> endBellProgram;
+    // How long the unpacked program may take to answer --version.
+    int tryProgramMs = 30000;
     // Called with the name of each step reached ("yedek", "indiriliyor" halfway through the download,
-    // "indirildi", "acildi", "tasiniyor", "baslatma"); a step may be reached more than once.
+    // "indirildi", "acildi", "tasiniyor", "baslatma"); a step may be reached more than once. "acildi" and
+    // "tasiniyor" are reached on a worker thread.
     std::function<void(const char*)> checkpoint;
     std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
     // Writes a line to the updater's log (its steps, its messages, what it installed and started).
@@ -97,6 +106,8 @@ public:
     bool sendingSkipped() const { return m_skipSending; }
     // Whether this run put a new program in place (and then started it).
     bool installedNew() const { return m_installedNew; }
+    // Whether this run started the bell program (the new one, or the old one again after a failed switch).
+    bool startedBellProgram() const { return m_startedBell; }
     bool querying() const;
 
     // The backup stamp of a moment: ddMMyyyy_HHmmss.
@@ -124,6 +135,13 @@ private:
     void afterSending(SendResult result);
     void download(const QString& version);
     void downloaded(int result, const QString& archive, const QString& version);
+    void switched(const InstallResult& result, BellProgramEnd ended, const QString& version);
+    void newProgramStarted(const ProgramStart& start, BellProgramEnd ended);
+    // After a switch that failed or a new program that did not start: the bell program is started again
+    // before any message waits for a click, then the text is shown.
+    void startOldProgramThenTell(const QString& text);
+    // The program saved by backUp() put back in place; false when it could not be.
+    bool restoreBackup();
     void reach(const char* step);
     // The step list's line and the message box, each also written to the log.
     void durum(int code);
@@ -148,6 +166,8 @@ private:
     bool m_answered = true;
     bool m_installing = false;
     bool m_installedNew = false;
+    bool m_startedBell = false;
+    QString m_backupFolder;
     int m_repeats = 0;
 };
 

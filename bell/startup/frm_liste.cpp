@@ -718,7 +718,14 @@ void frmListe::companionButton(const QString& name)
                     m_services.log.write(QStringLiteral("%1 could not be started").arg(program));
                     return;
                 }
-                // At once: the companion (the updater above all) takes the bell program's place.
+                // The updater lets the bells ring on while it asks, fetches and checks: it ends this program
+                // through its unload only to switch the new files in, and starts it again after any end.
+                if (name == QLatin1String("Yenilemat")) {
+                    m_services.log.write(
+                        QStringLiteral("%1 started; the program rings on until it installs").arg(name));
+                    return;
+                }
+                // At once: the other companions work on the database the program holds.
                 m_services.log.write(QStringLiteral("%1 started; the program ends at once").arg(name));
                 m_engine->stopSchedule();
                 m_unloading = true;

@@ -1,5 +1,7 @@
 #include "bell/startup/single_instance.h"
 
+#include "common/platform/data_paths.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
@@ -38,7 +40,7 @@ constexpr int kRetryMs = 5000;
 
 SingleInstance::SingleInstance(const QString& dataFolder)
     : m_serverName(serverNameFor(canonicalFolder(dataFolder)))
-    , m_lockPath(QDir(canonicalFolder(dataFolder)).filePath(QStringLiteral("tanvolet.lock")))
+    , m_lockPath(instanceLockFile(dataFolder))
 {
     m_retry.setInterval(kRetryMs);
     connect(&m_retry, &QTimer::timeout, this, [this] {

@@ -9,6 +9,13 @@
 
 namespace tanvolet {
 
+QString instanceLockFile(const QString& dataFolder)
+{
+    const QString canonical = QFileInfo(dataFolder).canonicalFilePath();
+    return QDir(canonical.isEmpty() ? QDir::cleanPath(QDir(dataFolder).absolutePath()) : canonical)
+        .filePath(QStringLiteral("tanvolet.lock"));
+}
+
 bool isExistingFile(const QString& path)
 {
     return !path.isEmpty() && QFileInfo(path).isFile();

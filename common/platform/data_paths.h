@@ -20,6 +20,11 @@ bool isExistingFile(const QString& path);
 // removed.
 int removeFilesIn(const QString& folder);
 
+// The bell program's single-instance lock in the data folder (every spelling of the folder, a symbolic link
+// too, names the same file). The program that runs on the folder holds an flock on it and has written its
+// pid and host name into it.
+QString instanceLockFile(const QString& dataFolder);
+
 inline constexpr auto kDatabaseFileName = "M7D7MUZIK.db";
 inline constexpr auto kBackupFolderName = "yedek";
 inline constexpr auto kLogFolderName = "logs";

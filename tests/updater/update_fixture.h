@@ -18,11 +18,17 @@
 
 namespace tanvolet::test {
 
-// A stand-in for the bell program: a script that carries a version mark and notes each start beside itself.
-inline QByteArray fakeProgram(const QString& version)
+// A stand-in for the bell program: a script that carries a version mark, answers --version and notes each
+// start beside itself. fails: "version" for a program that cannot even answer --version (a library missing),
+// "start" for one that answers it but dies at once when started.
+inline QByteArray fakeProgram(const QString& version, const QString& fails = {})
 {
-    return QString("#!/bin/sh\n# TANVOLET-SURUM:%1\necho %1 >> \"$(dirname \"$0\")/baslatildi\"\n")
-        .arg(version)
+    const QString answer = fails == "version" ? QString("echo 'cannot open shared object file' >&2; exit 127")
+                                              : QString("echo tanvolet %1; exit 0").arg(version);
+    const QString start = fails == "start" ? QString("exit 1") : QString();
+    return QString("#!/bin/sh\n# TANVOLET-SURUM:%1\nif [ \"$1\" = --version ]; then %2; fi\n%3\necho %1 >> "
+                   "\"$(dirname \"$0\")/baslatildi\"\n")
+        .arg(version, answer, start)
         .toUtf8();
 }
 

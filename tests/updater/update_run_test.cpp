@@ -7,6 +7,8 @@
 
 #include <QFileInfo>
 #include <QSignalSpy>
+#include <QThread>
+#include <atomic>
 #include <gtest/gtest.h>
 
 using namespace tanvolet;
@@ -70,10 +72,12 @@ struct Updating
 
     explicit Updating(UpdateSetup setup, TimerFactory* timerFactory = nullptr)
     {
-        setup.startProgram = [this](const QString& program) {
-            started << program;
-            return true;
-        };
+        // The real start and watch: the stand-ins run and note their starts.
+        setup.startProgram
+            = [this, folder = setup.programFolder, data = setup.dataFolder](const QString& program) {
+                  started << program;
+                  return startAndWatch(program, {}, folder, data, 5000);
+              };
         run = std::make_unique<UpdateRun>(setup, view, timerFactory ? *timerFactory : timers);
         QObject::connect(run.get(), &UpdateRun::finished, [this] { ended = true; });
     }
@@ -134,10 +138,11 @@ TEST(UpdateRun, AWholeUpdateBacksUpSendsTheDatabaseInstallsTheSignedReleaseAndSt
     EXPECT_TRUE(QFileInfo(world.programFile("kapamat")).isExecutable());
     EXPECT_EQ(readFile(world.programFile("BENIOKU.txt")), "yeni");
     EXPECT_EQ(r.started, QStringList { world.programFile() });
-    // Nothing of the run is left in the program folder.
+    EXPECT_EQ(readFile(world.program.filePath("baslatildi")).trimmed(), "9.1.0.5");
+    // Nothing of the run is left in the program folder (the started stand-in's note aside).
     EXPECT_EQ(QDir(world.program.path())
                   .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
-        QStringList({ "BENIOKU.txt", "Yedek", "kapamat", "tanvolet" }));
+        QStringList({ "BENIOKU.txt", "Yedek", "baslatildi", "kapamat", "tanvolet" }));
 
     // The database copy reached the school's folder, packed, under the stamp of the run's moment.
     const QString sent = uploadedCopy(world, "ataturk-lisesi");
@@ -166,18 +171,23 @@ TEST(UpdateRun, ASecondUpdaterInTheSameFolderChangesNothingWhileTheFirstRuns)
     ASSERT_TRUE(world.keysMade);
     world.announce("9.1.0.5");
     ASSERT_TRUE(world.publish("9.1.0.5", { "tanvolet=" + QString::fromUtf8(fakeProgram("9.1.0.5")) }));
-    std::unique_ptr<Updating> second;
-    bool secondLoaded = true;
+    // The first one waits, unpacked, while the second one starts.
+    std::atomic<bool> unpacked = false;
+    std::atomic<bool> goOn = false;
     UpdateSetup setup = world.setup();
     setup.checkpoint = [&](const char* step) {
-        if (QByteArray(step) == "acildi" && !second) {
-            second = std::make_unique<Updating>(world.setup());
-            secondLoaded = second->run->load();
+        if (QByteArray(step) == "acildi" && !unpacked.exchange(true)) {
+            while (!goOn)
+                QThread::msleep(10);
         }
     };
     Updating first(setup);
     ASSERT_TRUE(first.run->load());
     first.run->cmdGuncelle_Click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return unpacked.load(); }, 30000));
+    auto second = std::make_unique<Updating>(world.setup());
+    const bool secondLoaded = second->run->load();
+    goOn = true;
     ASSERT_TRUE(first.settle());
     ASSERT_TRUE(second);
     EXPECT_FALSE(secondLoaded);
@@ -232,6 +242,9 @@ TEST(UpdateRun, AReleaseThatIsNotTheMakersOrNotWholeIsNeverInstalled)
             "Bir hata oldu lütfen tekrar deneyiniz." },
         { "without the program", { "kapamat=#!/bin/sh\n" }, true, {},
             "Bir hata oldu lütfen tekrar deneyiniz." },
+        { "signed but its program cannot start here",
+            { "tanvolet=" + QString::fromUtf8(fakeProgram("9.1.0.5", "version")) }, true, {},
+            "bu bilgisayarda çalışmıyor" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -262,6 +275,78 @@ TEST(UpdateRun, AReleaseThatIsNotTheMakersOrNotWholeIsNeverInstalled)
                       .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
             QStringList({ "Yedek", "tanvolet" }));
     }
+}
+
+// The old program rings until the switch: it is ended right before the first file moves, never earlier. A new
+// program that dies at once gives way to the backup, which is started again before the message waits.
+TEST(UpdateRun, TheBellProgramEndsOnlyForTheSwitchAndANewProgramThatDiesAtOnceGivesWayToTheBackup)
+{
+    for (const bool dies : { false, true }) {
+        SCOPED_TRACE(dies ? "dies at once" : "starts");
+        UpdateWorld world;
+        ASSERT_TRUE(world.keysMade);
+        const QByteArray old = readFile(world.programFile());
+        world.announce("9.1.0.5");
+        ASSERT_TRUE(world.publish(
+            "9.1.0.5", { "tanvolet=" + QString::fromUtf8(fakeProgram("9.1.0.5", dies ? "start" : "")) }));
+        UpdateSetup setup = world.setup("");
+        QStringList endedWith; // the program file in place when the bell program was ended
+        setup.endBellProgram = [&] {
+            endedWith << QString::fromUtf8(readFile(world.programFile()));
+            return BellProgramEnd::Ended;
+        };
+        Updating r(setup);
+        ASSERT_TRUE(r.run->load());
+        r.run->cmdGuncelle_Click();
+        ASSERT_TRUE(r.settle());
+        ASSERT_TRUE(r.ended);
+        EXPECT_EQ(endedWith, QStringList { QString::fromUtf8(old) });
+        EXPECT_TRUE(r.run->startedBellProgram());
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return QFileInfo::exists(world.program.filePath("baslatildi")); }, 5000));
+        if (!dies) {
+            EXPECT_TRUE(r.view.messages.empty()) << r.view.messages.front().text.toStdString();
+            EXPECT_TRUE(r.run->installedNew());
+            EXPECT_EQ(r.view.steps.last(), 12);
+            EXPECT_EQ(readFile(world.program.filePath("baslatildi")).trimmed(), "9.1.0.5");
+            continue;
+        }
+        EXPECT_FALSE(r.run->installedNew());
+        EXPECT_EQ(readFile(world.programFile()), old);
+        EXPECT_TRUE(QFileInfo(world.programFile()).isExecutable());
+        EXPECT_EQ(r.started, QStringList({ world.programFile(), world.programFile() }));
+        EXPECT_EQ(readFile(world.program.filePath("baslatildi")).trimmed(), "9.1.0.2");
+        ASSERT_EQ(r.view.messages.size(), 1u);
+        EXPECT_EQ(r.view.messages[0].text,
+            "Yeni versiyon bu bilgisayarda başlatılamadı: önceki versiyon geri yüklendi ve zil programı "
+            "onunla "
+            "yeniden başlatıldı.");
+        EXPECT_FALSE(r.view.steps.contains(12));
+        EXPECT_FALSE(r.view.succeeded);
+    }
+}
+
+// A bell program that does not end when asked keeps its files: nothing is switched.
+TEST(UpdateRun, ABellProgramThatDoesNotEndKeepsItsFiles)
+{
+    UpdateWorld world;
+    ASSERT_TRUE(world.keysMade);
+    const QByteArray old = readFile(world.programFile());
+    world.announce("9.1.0.5");
+    ASSERT_TRUE(world.publish("9.1.0.5", { "tanvolet=" + QString::fromUtf8(fakeProgram("9.1.0.5")) }));
+    UpdateSetup setup = world.setup("");
+    setup.endBellProgram = [] { return BellProgramEnd::StillRunning; };
+    Updating r(setup);
+    ASSERT_TRUE(r.run->load());
+    r.run->cmdGuncelle_Click();
+    ASSERT_TRUE(r.settle());
+    ASSERT_EQ(r.view.messages.size(), 1u);
+    EXPECT_EQ(r.view.messages[0].text,
+        "Zil programı kapanmadı, güncelleme yapılmadı. Lütfen daha sonra tekrar deneyiniz.");
+    EXPECT_EQ(readFile(world.programFile()), old);
+    EXPECT_TRUE(r.started.isEmpty());
+    EXPECT_FALSE(r.run->installedNew());
+    EXPECT_TRUE(r.view.updateEnabled);
 }
 
 TEST(UpdateRun, TheSameOrAnOlderVersionIsReportedAndNothingIsBackedUpFetchedOrSent)

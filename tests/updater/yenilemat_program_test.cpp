@@ -2,6 +2,7 @@
 #include "tests/support/printers.h"
 #include "tests/updater/update_fixture.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -176,35 +177,104 @@ TEST(Yenilemat, KilledAtAnyStepTheProgramStillStartsAndTheNextRunFinishes)
     }
 }
 
-// The bell program ended itself to make way for the updater: a run that installs nothing (the installed
-// version is the newest) starts it again on its folder once the ending one has let its folder go.
-TEST(Yenilemat, AnEndWithoutAnInstallationStartsTheBellProgramAgain)
+// A run that installs nothing starts the bell program again on its folder, unless it still runs there.
+TEST(Yenilemat, AnEndWithoutAnInstallationStartsTheBellProgramOnlyWhenItDoesNotRun)
+{
+    for (const bool running : { false, true }) {
+        SCOPED_TRACE(running ? "a bell program runs" : "none runs");
+        UpdateWorld world;
+        ASSERT_TRUE(world.keysMade);
+        world.announce("9.1.0.2");
+        InstalledUpdater updater(world);
+        QProcess holder; // a bell program's hold on its folder
+        if (running) {
+            holder.start("flock", { QDir(world.data.path()).filePath("tanvolet.lock"), "sleep", "300" });
+            ASSERT_TRUE(holder.waitForStarted());
+            QTest::qWait(300);
+        }
+        const QJsonArray steps { QJsonArray { "press", "Güncellemeye Başla" },
+            QJsonArray { "dialog",
+                "Yüklemeye çalıştığınız programın şu anda son versiyonuna sahipsiniz.\r\n"
+                "Değişiklikleri takip etmek için lütfen daha sonra tekrar deneyiniz.",
+                "Tamam" },
+            QJsonArray { "press", "Çıkış" }, QJsonArray { "ends", 60 } };
+        QString errors;
+        ASSERT_EQ(updater.drive(steps, {}, &errors), 0) << errors.toStdString();
+        if (running) {
+            QTest::qWait(1000);
+            EXPECT_FALSE(QFileInfo::exists(world.program.filePath("baslatildi")));
+            holder.kill();
+            holder.waitForFinished();
+        } else {
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] { return QFileInfo::exists(world.program.filePath("baslatildi")); }, 10000));
+            EXPECT_EQ(readFile(world.program.filePath("baslatildi")).trimmed(), "9.1.0.2");
+        }
+        const QString log = updaterLog(world);
+        EXPECT_TRUE(
+            log.contains("message: Yüklemeye çalıştığınız programın şu anda son versiyonuna sahipsiniz."))
+            << log.toStdString();
+        EXPECT_TRUE(log.contains("\tended")) << log.toStdString();
+    }
+}
+
+// The real bell program rings on while the updater asks, fetches and checks; it is ended through its unload
+// only for the switch, and the new program is started on its folder.
+TEST(Yenilemat, TheRunningBellProgramIsEndedThroughItsUnloadForTheSwitchAndTheNewOneStarts)
 {
     UpdateWorld world;
     ASSERT_TRUE(world.keysMade);
-    world.announce("9.1.0.2");
+    QFile::remove(world.programFile());
+    ASSERT_TRUE(QFile::copy(TANVOLET_BINARY, world.programFile()));
+    QFile::remove(world.data.filePath("M7D7MUZIK.db")); // the real program writes its own
+    world.announce("99.0.0.1");
+    ASSERT_TRUE(world.publish("99.0.0.1", { "tanvolet=" + QString::fromUtf8(fakeProgram("99.0.0.1")) }));
     InstalledUpdater updater(world);
-    // The bell program still switching its amplifier off: it holds its folder's lock for a few seconds more.
-    QProcess ending;
-    ending.start("flock", { QDir(world.data.path()).filePath("tanvolet.lock"), "sleep", "4" });
-    ASSERT_TRUE(ending.waitForStarted());
-    QFile::remove(world.program.filePath("baslatildi"));
-    const QJsonArray steps { QJsonArray { "press", "Güncellemeye Başla" },
-        QJsonArray { "dialog",
-            "Yüklemeye çalıştığınız programın şu anda son versiyonuna sahipsiniz.\r\n"
-            "Değişiklikleri takip etmek için lütfen daha sonra tekrar deneyiniz.",
-            "Tamam" },
-        QJsonArray { "press", "Çıkış" }, QJsonArray { "ends", 60 } };
+
+    QProcess bell;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("HOME", updater.home.path());
+    env.insert("XDG_CONFIG_HOME", updater.home.filePath("config"));
+    env.insert("XDG_RUNTIME_DIR", updater.home.path());
+    env.insert("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent");
+    env.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent");
+    QProcess create;
+    create.setProcessEnvironment(env);
+    create.start(world.programFile(), { "--data-dir", world.data.path(), "--create-database" });
+    ASSERT_TRUE(create.waitForFinished(60000) && create.exitCode() == 0);
+    bell.setProcessEnvironment(env);
+    bell.setReadChannel(QProcess::StandardError);
+    bell.start(world.programFile(), { "--data-dir", world.data.path() });
+    ASSERT_TRUE(bell.waitForStarted(10000));
+    QString bellLog;
+    QElapsedTimer waited;
+    waited.start();
+    while (!bellLog.contains("started:") && waited.elapsed() < 30000 && bell.state() == QProcess::Running) {
+        bell.waitForReadyRead(1000);
+        bellLog += QString::fromUtf8(bell.readAllStandardError());
+    }
+    ASSERT_TRUE(bellLog.contains("started:")) << bellLog.toStdString();
+
     QString errors;
-    ASSERT_EQ(updater.drive(steps, {}, &errors), 0) << errors.toStdString();
-    EXPECT_TRUE(ending.waitForFinished(10000));
+    ASSERT_EQ(updater.drive(kUpdate, {}, &errors), 0) << errors.toStdString();
+    ASSERT_TRUE(bell.waitForFinished(30000));
+    bellLog += QString::fromUtf8(bell.readAllStandardError());
+    EXPECT_EQ(bell.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(bell.exitCode(), 0);
+    EXPECT_TRUE(bellLog.contains("program ending: SIGTERM received")) << bellLog.toStdString();
+    EXPECT_TRUE(bellLog.contains("program closing")) << bellLog.toStdString();
     EXPECT_TRUE(
         QTest::qWaitFor([&] { return QFileInfo::exists(world.program.filePath("baslatildi")); }, 10000));
-    EXPECT_EQ(readFile(world.program.filePath("baslatildi")).trimmed(), "9.1.0.2");
+    EXPECT_EQ(readFile(world.program.filePath("baslatildi")).trimmed(), "99.0.0.1");
     const QString log = updaterLog(world);
-    EXPECT_TRUE(log.contains("message: Yüklemeye çalıştığınız programın şu anda son versiyonuna sahipsiniz."))
-        << log.toStdString();
-    EXPECT_TRUE(log.contains("\tended")) << log.toStdString();
+    EXPECT_TRUE(log.contains("the bell program was ended for the switch")) << log.toStdString();
+    EXPECT_TRUE(log.contains("installed version 99.0.0.1")) << log.toStdString();
+    // The database was sent while the bell program still ran.
+    EXPECT_EQ(QDir(world.ftp.path("morva/Veritabanlari/okullar/ataturk-lisesi/tanvolet"))
+                  .entryList(QDir::Files)
+                  .size(),
+        1);
 }
 
 TEST(Yenilemat, AFolderItCannotWriteIsLeftAsItIs)

@@ -81,7 +81,9 @@ TEST(CompanionRefresh, TheNewestReleaseByTheWalksRuleIsFetchedCheckedAndStartedI
     EXPECT_EQ(fileVersion(local), "9.1.0.5");
     EXPECT_TRUE(QFileInfo(local).isExecutable());
     EXPECT_EQ(f.maker.started, QStringList { local });
-    EXPECT_EQ(ending.count(), 1);
+    // The bells ring on: the updater ends the program only to switch the new files in.
+    EXPECT_EQ(ending.count(), 0);
+    EXPECT_TRUE(f.window->engine().TimerZamanKontrol().isActive());
     // Neither the archive nor its signature is left beside the programs.
     EXPECT_TRUE(QDir(f.maker.programFolder()).entryList({ "*.rar", "*.minisig" }, QDir::Files).isEmpty());
     frmServisGuncellemeProgress* window = f.window->companionRefresh().window();
@@ -289,7 +291,8 @@ TEST(VersionNotice, AClickRunsTheUpdateButtonAndStaysOpen)
     Q_EMIT f.window->versionNotice()->clicked();
     EXPECT_TRUE(QTest::qWaitFor([&] { return !f.maker.started.isEmpty(); }, 30000));
     EXPECT_EQ(f.maker.started, QStringList { updater });
-    EXPECT_EQ(ending.count(), 1);
+    QTest::qWait(50);
+    EXPECT_EQ(ending.count(), 0); // the updater ends the program only for its switch
     EXPECT_NE(f.window->versionNotice(), nullptr);
 }
 

@@ -1,0 +1,178 @@
+#include "updater/bell_process.h"
+
+#include "common/platform/data_paths.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/file.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace tanvolet {
+
+namespace {
+
+constexpr int kPollMs = 100;
+
+struct LockHolder
+{
+    qint64 pid = 0;
+    QString host;
+};
+
+// What the program that holds the lock wrote into it: "pid host".
+LockHolder lockHolder(const QString& dataFolder)
+{
+    QFile file(instanceLockFile(dataFolder));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QList<QByteArray> fields = file.read(4096).trimmed().split(' ');
+    LockHolder holder;
+    bool ok = false;
+    holder.pid = fields.value(0).toLongLong(&ok);
+    if (!ok || holder.pid <= 0)
+        holder.pid = 0;
+    holder.host = QString::fromUtf8(fields.value(1));
+    return holder;
+}
+
+// The file a process runs (a file replaced since it started is still named, without the kernel's mark).
+QString executableOf(qint64 pid)
+{
+    QString target = QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(pid));
+    const QString deleted = QStringLiteral(" (deleted)");
+    if (target.endsWith(deleted))
+        target.chop(deleted.size());
+    return target;
+}
+
+// As the bell program writes it into its lock.
+QString localHostName()
+{
+    char name[256] = {};
+    if (::gethostname(name, sizeof name - 1) != 0)
+        return {};
+    return QString::fromLocal8Bit(name);
+}
+
+QString canonical(const QString& file)
+{
+    const QString path = QFileInfo(file).canonicalFilePath();
+    return path.isEmpty() ? QFileInfo(file).absoluteFilePath() : path;
+}
+
+QString exitText(int status)
+{
+    if (WIFSIGNALED(status))
+        return QStringLiteral("ended by signal %1").arg(WTERMSIG(status));
+    return QStringLiteral("exit code %1").arg(WEXITSTATUS(status));
+}
+
+} // namespace
+
+bool bellProgramRunsOn(const QString& dataFolder)
+{
+    const int fd = ::open(QFile::encodeName(instanceLockFile(dataFolder)).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool held = ::flock(fd, LOCK_SH | LOCK_NB) != 0;
+    ::close(fd);
+    return held;
+}
+
+BellProgramEnd endBellProgram(const QString& dataFolder, const QString& programFile, int waitMs)
+{
+    if (!bellProgramRunsOn(dataFolder))
+        return BellProgramEnd::NotRunning;
+    const LockHolder holder = lockHolder(dataFolder);
+    if (holder.pid == 0 || holder.host != localHostName())
+        return BellProgramEnd::Elsewhere;
+    // Held from here on: a pid used again by another process later is never signalled.
+    const int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, static_cast<pid_t>(holder.pid), 0));
+    if (pidfd < 0)
+        return bellProgramRunsOn(dataFolder) ? BellProgramEnd::Elsewhere : BellProgramEnd::NotRunning;
+    const bool ours = canonical(executableOf(holder.pid)) == canonical(programFile);
+    const bool signalled = ours && ::syscall(SYS_pidfd_send_signal, pidfd, SIGTERM, nullptr, 0) == 0;
+    ::close(pidfd);
+    if (!ours)
+        return BellProgramEnd::Elsewhere;
+    if (!signalled)
+        return bellProgramRunsOn(dataFolder) ? BellProgramEnd::StillRunning : BellProgramEnd::Ended;
+    QElapsedTimer waited;
+    waited.start();
+    while (bellProgramRunsOn(dataFolder)) {
+        if (waited.elapsed() > waitMs)
+            return BellProgramEnd::StillRunning;
+        QThread::msleep(kPollMs);
+    }
+    return BellProgramEnd::Ended;
+}
+
+ProgramStart startAndWatch(const QString& program, const QStringList& arguments, const QString& workingFolder,
+    const QString& dataFolder, int watchMs)
+{
+    std::vector<QByteArray> encoded { QFile::encodeName(program) };
+    for (const QString& argument : arguments)
+        encoded.push_back(argument.toLocal8Bit());
+    std::vector<char*> argv;
+    for (QByteArray& argument : encoded)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawnattr_t attributes;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawnattr_init(&attributes);
+    const QByteArray folder = QFile::encodeName(workingFolder);
+    if (!workingFolder.isEmpty())
+        posix_spawn_file_actions_addchdir_np(&actions, folder.constData());
+    // A session of its own, every signal as a fresh program has it.
+    sigset_t none;
+    sigset_t defaults;
+    sigemptyset(&none);
+    sigemptyset(&defaults);
+    for (const int signal : { SIGTERM, SIGINT, SIGHUP, SIGPIPE, SIGCHLD })
+        sigaddset(&defaults, signal);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(
+        &attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    pid_t pid = 0;
+    const int error = ::posix_spawn(&pid, argv.front(), &actions, &attributes, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    if (error != 0)
+        return { ProgramStart::Outcome::NotStarted, QString::fromLocal8Bit(std::strerror(error)) };
+
+    QElapsedTimer watched;
+    watched.start();
+    for (;;) {
+        int status = 0;
+        const pid_t ended = ::waitpid(pid, &status, WNOHANG);
+        if (ended == pid) {
+            const bool success = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+            return { success ? ProgramStart::Outcome::Handed : ProgramStart::Outcome::Failed,
+                exitText(status) };
+        }
+        if (ended < 0 && errno != EINTR)
+            return { ProgramStart::Outcome::Running, QStringLiteral("not watched: %1").arg(errno) };
+        if (bellProgramRunsOn(dataFolder) && lockHolder(dataFolder).pid == pid)
+            return { ProgramStart::Outcome::Running, QStringLiteral("holds its data folder") };
+        if (watched.elapsed() > watchMs)
+            return { ProgramStart::Outcome::Running, QStringLiteral("runs") };
+        QThread::msleep(kPollMs);
+    }
+}
+
+} // namespace tanvolet
