@@ -16,7 +16,7 @@ PACKAGES=(
     gstreamer1.0-plugins-bad gstreamer1.0-alsa gstreamer1.0-tools timgm6mb-soundfont
     libpulse-dev libasound2-dev libasound2-plugins pulseaudio pulseaudio-utils
     sox libsox-fmt-mp3 espeak-ng
-    libhidapi-dev libcurl4-openssl-dev python3-pyftpdlib openssl
+    libhidapi-dev libcurl4-openssl-dev python3-pyftpdlib openssl vsftpd libpam-pwdfile
     libarchive-dev libarchive-tools arj
     # openpyxl reads exported workbooks back in the tests; poppler-utils counts, reads and draws PDF pages.
     libxlsxwriter-dev python3-openpyxl poppler-utils

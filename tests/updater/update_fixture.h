@@ -34,16 +34,16 @@ inline QByteArray fakeProgram(const QString& version, const QString& fails = {})
 
 // The maker's side of an update: the file server with the release folders, the web server that answers the
 // current-release query, and the maker's signing key; plus an installed program folder and a database.
-struct UpdateWorld
+template <typename Server> struct BasicUpdateWorld
 {
-    FtpTestServer ftp;
+    Server ftp;
     WebServer web;
     Signer signer;
     QTemporaryDir program;
     QTemporaryDir data;
     bool keysMade = signer.makeKeys("maker");
 
-    explicit UpdateWorld(const QString& installed = "9.1.0.2", const QStringList& webOptions = {})
+    explicit BasicUpdateWorld(const QString& installed = "9.1.0.2", const QStringList& webOptions = {})
         : web(webOptions)
     {
         const QString installedProgram = program.filePath("tanvolet");
@@ -91,7 +91,7 @@ struct UpdateWorld
         s.programFolder = program.path();
         s.dataFolder = data.path();
         s.servers.ftpHost = "127.0.0.1";
-        s.servers.allowPlainFtp = true; // the test server speaks plain FTP
+        s.servers.allowPlainFtp = true; // the pyftpdlib test server speaks plain FTP
         s.servers.ftpPort = ftp.port();
         s.servers.ftpUser = "morva";
         s.servers.ftpPassword = "tol258";
@@ -104,5 +104,7 @@ struct UpdateWorld
         return s;
     }
 };
+
+using UpdateWorld = BasicUpdateWorld<FtpTestServer>;
 
 } // namespace tanvolet::test

@@ -2,6 +2,7 @@
 #include "common/ftp/versions.h"
 #include "common/platform/manual_clock.h"
 #include "tests/support/printers.h"
+#include "tests/support/vsftpd_server.h"
 #include "tests/updater/update_fixture.h"
 #include "updater/program_install.h"
 
@@ -96,7 +97,7 @@ struct Updating
     }
 };
 
-QString uploadedCopy(const UpdateWorld& world, const QString& school)
+template <typename World> QString uploadedCopy(const World& world, const QString& school)
 {
     const QDir folder(world.ftp.path("morva/Veritabanlari/okullar/" + school + "/tanvolet"));
     const QStringList sent = folder.entryList(QDir::Files);
@@ -587,5 +588,69 @@ TEST(UpdateRun, AFolderThatTheSystemsPackageInstalledIsLeftAsItIs)
             ASSERT_TRUE(QTest::qWaitFor([&] { return r.ended; }, 30000));
             EXPECT_EQ(fileVersion(world.programFile()), "9.1.0.5");
         }
+    }
+}
+
+namespace {
+
+// The whole update against Debian's vsftpd, which requires FTPS of every login and transfer when tls.
+template <bool Tls> void updateAgainstVsftpd()
+{
+    BasicUpdateWorld<VsftpdServerOf<Tls>> world;
+    ASSERT_NE(world.ftp.port(), 0) << world.ftp.log().toStdString();
+    ASSERT_TRUE(world.keysMade);
+    const QByteArray old = readFile(world.programFile());
+    world.announce("9.1.0.5");
+    ASSERT_TRUE(world.publish("9.1.0.5", { "tanvolet=" + QString::fromUtf8(fakeProgram("9.1.0.5")) }));
+    world.ftp.handOver();
+    UpdateSetup setup = world.setup();
+    setup.caFile = world.ftp.caFile();
+    setup.servers.allowPlainFtp = false;
+    if (!Tls) {
+        // Without the setting, a server that cannot speak TLS gets neither the account nor the database.
+        Updating refused(setup);
+        ASSERT_TRUE(refused.run->load());
+        refused.run->cmdGuncelle_Click();
+        ASSERT_TRUE(refused.settle());
+        ASSERT_EQ(refused.view.messages.size(), 1u);
+        EXPECT_TRUE(refused.view.messages[0].text.contains("şifreli bağlantıyı (TLS) kabul etmedi"))
+            << refused.view.messages[0].text.toStdString();
+        EXPECT_FALSE(world.ftp.log().contains("tol258"));
+        EXPECT_EQ(readFile(world.programFile()), old);
+        setup.servers.allowPlainFtp = true;
+    }
+    Updating r(setup);
+    ASSERT_TRUE(r.run->load());
+    r.run->cmdGuncelle_Click();
+    ASSERT_TRUE(r.settle());
+    ASSERT_TRUE(r.view.messages.empty())
+        << r.view.messages.front().text.toStdString() << world.ftp.log().toStdString();
+    EXPECT_TRUE(r.run->installedNew());
+    EXPECT_EQ(fileVersion(world.programFile()), "9.1.0.5");
+    EXPECT_EQ(readFile(world.program.filePath("Yedek/14122026_103005/tanvolet")), old);
+    EXPECT_EQ(QFileInfo(uploadedCopy(world, "ataturk-lisesi")).fileName(), "_2612141030.arj");
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return QFileInfo::exists(world.program.filePath("baslatildi")); }, 5000));
+    if (Tls) {
+        // The login after the TLS handshake, the transfers protected as well.
+        const QString log = world.ftp.log();
+        EXPECT_LT(log.indexOf("234 Proceed with negotiation."), log.indexOf("USER morva")) << log.toStdString();
+        EXPECT_TRUE(log.contains("200 PROT now Private.")) << log.toStdString();
+    }
+}
+
+} // namespace
+
+TEST(UpdateRun, AWholeUpdateAgainstVsftpdOverTlsAndOverPlainFtpOnlyWhereAllowed)
+{
+    if (const QString why = VsftpdServer::unavailableReason(); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    {
+        SCOPED_TRACE("FTPS");
+        updateAgainstVsftpd<true>();
+    }
+    {
+        SCOPED_TRACE("plain FTP");
+        updateAgainstVsftpd<false>();
     }
 }

@@ -10,6 +10,7 @@
 #include "tests/support/ftp_test_server.h"
 #include "tests/support/printers.h"
 #include "tests/support/signer.h"
+#include "tests/support/vsftpd_server.h"
 #include "tests/support/web_test_server.h"
 #include "tests/support/window_fixture.h"
 
@@ -28,9 +29,9 @@ QString companion(const QString& version)
 }
 
 // The maker's file server with release folders of Yenilemat, each holding its signed archive.
-struct CompanionServer
+template <typename Server = FtpTestServer> struct CompanionServer
 {
-    FtpTestServer ftp;
+    Server ftp;
     Signer signer;
     bool keys = signer.makeKeys("maker");
 
@@ -42,7 +43,10 @@ struct CompanionServer
         const QString folder = "morva/Programlar/yenilemat/" + version;
         ftp.makeFolder(folder);
         const QString archive = ftp.path(folder + "/yenilemat.rar");
-        return makeRar(archive, entries) && (!sign || signer.sign("maker", archive, false, comment));
+        const bool made
+            = makeRar(archive, entries) && (!sign || signer.sign("maker", archive, false, comment));
+        ftp.makeFolder(folder); // handed to the server's user, with what was put in it
+        return made;
     }
     void pointAtMe(FakeMakerLink& maker) const
     {
@@ -99,6 +103,26 @@ TEST(CompanionRefresh, TheNewestReleaseByTheWalksRuleIsFetchedCheckedAndStartedI
     f.maker.started.clear();
     press(f, "Yenilemat");
     EXPECT_EQ(fileVersion(local), "1.0.0.7");
+    EXPECT_EQ(f.maker.started, QStringList { local });
+}
+
+// Debian's vsftpd lists the release folders sorted by name, 1.0.0.10 before 1.0.0.7: the highest is fetched.
+TEST(CompanionRefresh, AgainstVsftpdTheHighestReleaseIsFetchedWhateverTheListingsOrder)
+{
+    if (const QString why = VsftpdServer::unavailableReason(); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    CompanionServer<VsftpdServerOf<false>> server;
+    ASSERT_NE(server.ftp.port(), 0) << server.ftp.log().toStdString();
+    ASSERT_TRUE(server.keys);
+    for (const QString version : { "1.0.0.7", "1.0.0.10" })
+        ASSERT_TRUE(server.publish(version, { "yenilemat=" + companion(version) }));
+    WindowFixture f;
+    server.pointAtMe(f.maker);
+    const QString local = CompanionRefresh::programFile(f.maker.programFolder(), "Yenilemat");
+    writeFile(local, companion("1.0.0.2").toUtf8());
+    press(f, "Yenilemat");
+    EXPECT_TRUE(f.messages.shown.isEmpty()) << f.messages.shown.value(0).text.toStdString();
+    EXPECT_EQ(fileVersion(local), "1.0.0.10") << server.ftp.log().toStdString();
     EXPECT_EQ(f.maker.started, QStringList { local });
 }
 
