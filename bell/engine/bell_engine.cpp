@@ -146,6 +146,7 @@ void BellEngine::stopSchedule()
 void BellEngine::resumeSchedule()
 {
     m_stopped = false;
+    m_endOfDayRaised = false;
     m_log.write(QStringLiteral("schedule goes on"));
     DurumKontrol();
 }
@@ -172,13 +173,10 @@ void BellEngine::onTick()
     Q_EMIT clockTicked(nowTime);
     const WorkList& list = m_state.workList;
 
-    // The power-off minute of today's list.
-    for (const WorkItem& item : list) {
-        if (item.Is2 == kWorkPowerOff && item.Saat == now) {
-            m_log.write(QStringLiteral("end-of-day"));
-            Q_EMIT endOfDay();
-            return; // the tick stays stopped until the dispatcher runs again
-        }
+    // The power-off minute of today's list, once the items of that minute have sounded.
+    if (powerOffDue(now)) {
+        raiseEndOfDay();
+        return; // the tick stays stopped until the user's choice
     }
 
     // An item waiting for the amplifier keeps the position: it plays when the amplifier is ready.
@@ -192,7 +190,7 @@ void BellEngine::onTick()
     }
 
     // A new day: load everything again. Also after a night the machine slept through.
-    if (m_listDate.isValid() && nowTime.date() != m_listDate && now >= QLatin1String("00:01")) {
+    if (m_listDate.isValid() && nowTime.date() != m_listDate) {
         m_log.write(QStringLiteral("new day %1: loading the schedule again")
                         .arg(nowTime.date().toString(Qt::ISODate)));
         if (m_hooks.reloadDay)
@@ -228,8 +226,19 @@ void BellEngine::onTick()
         m_state.Asama = 3;
     }
     // Items whose minute came while an item waited for the amplifier still start after it, late, in order.
-    if (!m_dayOver && m_state.egMevcutItem < count
-        && (list[m_state.egMevcutItem].Saat == now || lateAfterWait(list[m_state.egMevcutItem], now))) {
+    if (!m_dayOver && nextItemDue(now)) {
+        // An item of the minute of the sound that goes on waits for its end (the dispatcher starts it then),
+        // unless an item of a later minute has come meanwhile.
+        if (itemSoundGoesOn() && list[m_state.egMevcutItem].Saat == m_itemSoundMinute && !laterItemDue(now)) {
+            if (m_waitingForSound != m_state.egMevcutItem + 1) {
+                m_waitingForSound = m_state.egMevcutItem + 1;
+                m_log.write(QStringLiteral("item %1 waits for the sound of item %2 to end")
+                                .arg(m_waitingForSound)
+                                .arg(m_state.egMevcutItem));
+            }
+            restartTick(nowClock);
+            return;
+        }
         startItemAt(m_state.egMevcutItem + 1);
         // The dispatcher may have taken time (a protected file prepared): read the clock again.
         restartTick();
@@ -244,17 +253,33 @@ void BellEngine::onTick()
     restartTick(nowClock);
 }
 
+QString BellEngine::startKey(const WorkItem& item)
+{
+    return QStringList { item.Saat, item.Is1, item.Is2, item.Is3, item.tag }.join(u'\x1f');
+}
+
 void BellEngine::startItemAt(int index)
 {
     m_state.Asama = 1;
     m_state.egMevcutItem = index;
     m_dayOver = false;
     m_songErrorsInRow = 0;
+    m_waitingForSound = 0;
     const WorkItem item = m_state.workList[index - 1];
+    const QDateTime nowTime = m_clock.now();
     // Caught up: an item of the current minute starts on time.
-    if (item.Saat == m_clock.now().toString(QStringLiteral("HH:mm")))
+    if (item.Saat == nowTime.toString(QStringLiteral("HH:mm")))
         m_waitedMinute.clear();
+    if (m_startedDate != nowTime.date()) {
+        m_startedDate = nowTime.date();
+        m_startedToday.clear();
+    }
+    m_startedToday.insert(startKey(item));
     m_log.write(itemText(index, item));
+    const QTime minute = QTime::fromString(item.Saat, QStringLiteral("HH:mm"));
+    const int late = minute.isValid() ? static_cast<int>(minute.secsTo(nowTime.time())) : 0;
+    if (late >= kTickPeriodMs / 1000)
+        m_log.write(QStringLiteral("item %1 late by %2 s").arg(index).arg(late));
     // The positions as they stand now; written after the item's sound has been requested, so that the
     // database write never delays a bell.
     const int breakSong = m_state.AraSonCalan;
@@ -269,6 +294,16 @@ void BellEngine::startItemAt(int index)
     if (m_state.SimdiCalDurumu != kWaitingForAmplifier || !heldBack)
         m_state.SimdiCalDurumu.clear();
     if (!heldBack) {
+        // What the item before left sounding ends here: its hold (a replay would start it again), the
+        // announcement its bell had still to play.
+        if (m_hold->isActive()) {
+            m_log.write(QStringLiteral("hold cut by item %1").arg(index));
+            m_hold->stop();
+            m_state.egZilCalmaTimerSayaci = 0;
+            m_player.cancelPendingReplay();
+        }
+        m_state.ZilSonrasi.clear();
+        m_itemSoundMinute.clear();
         MediaPlayer1_EndOfStream();
     } else {
         m_log.write(QStringLiteral("item %1 held back: %2")
@@ -290,7 +325,8 @@ bool BellEngine::realignAfterMissedMinute(const QString& now)
     const auto missed = [&](qsizetype i) {
         const bool powerOffOutOfOrder
             = i == count - 1 && i >= 2 && list[i].Is2 == kWorkPowerOff && list[i].Saat < list[i - 1].Saat;
-        return list[i].Saat < now && !lateAfterWait(list[i], now) && !powerOffOutOfOrder;
+        const bool waitsForSound = m_waitingForSound == i + 1;
+        return list[i].Saat < now && !lateAfterWait(list[i], now) && !powerOffOutOfOrder && !waitsForSound;
     };
     if (next < 1 || next >= count || !missed(next))
         return false;
@@ -336,13 +372,24 @@ void BellEngine::putInStep()
     m_itemWaits = false;
     m_awaitedSwitch.reset();
     m_waitedMinute.clear();
+    m_itemSoundMinute.clear();
+    m_waitingForSound = 0;
+    m_endOfDayRaised = false;
     const QDateTime nowTime = m_clock.now();
     const QString now = nowTime.toString(QStringLiteral("HH:mm"));
     const WorkList& list = m_state.workList;
+    // An item of the current minute is still to come unless it has started (a start a few seconds into the
+    // minute, the day's reload at 00:00, a save just after a bell).
+    const auto toCome = [&](const WorkItem& item) {
+        if (item.Saat > now)
+            return true;
+        return item.Saat == now && item.Is2 != kWorkPowerOff
+            && !(m_startedDate == nowTime.date() && m_startedToday.contains(startKey(item)));
+    };
     m_state.egMevcutItem = 1;
     bool later = false;
     for (qsizetype j = 2; j <= list.size(); ++j) {
-        if (list[j - 1].Saat > now) {
+        if (toCome(list[j - 1])) {
             m_state.egMevcutItem = static_cast<int>(j - 1);
             later = true;
             break;
@@ -367,7 +414,81 @@ void BellEngine::putInStep()
             requestAmplifier(false);
         refreshStatus();
     }
-    restartTick();
+    // An item of this very minute starts at once, not a tick later.
+    if (!m_dayOver && m_state.egMevcutItem < list.size() && list[m_state.egMevcutItem].Saat == now
+        && !m_stopped) {
+        m_tick->stop();
+        m_tick->start(0);
+    } else {
+        restartTick();
+    }
+}
+
+bool BellEngine::itemSoundGoesOn() const
+{
+    return !m_itemSoundMinute.isEmpty() && (m_hold->isActive() || m_player.sounding());
+}
+
+bool BellEngine::nextItemDue(const QString& now) const
+{
+    const WorkList& list = m_state.workList;
+    const int i = m_state.egMevcutItem;
+    if (i < 1 || i >= list.size())
+        return false;
+    const WorkItem& next = list[i];
+    // The power-off item is no item to start: its minute raises the end of the day.
+    if (next.Is2 == kWorkPowerOff)
+        return false;
+    return next.Saat == now || lateAfterWait(next, now) || m_waitingForSound == i + 1;
+}
+
+bool BellEngine::laterItemDue(const QString& now) const
+{
+    const WorkList& list = m_state.workList;
+    const int i = m_state.egMevcutItem;
+    for (qsizetype j = i + 1; j < list.size(); ++j) {
+        if (list[j].Saat > list[i].Saat && list[j].Saat <= now)
+            return true;
+    }
+    return false;
+}
+
+bool BellEngine::powerOffDue(const QString& now) const
+{
+    const WorkList& list = m_state.workList;
+    for (qsizetype p = 1; p < list.size(); ++p) {
+        if (list[p].Is2 != kWorkPowerOff || list[p].Saat != now)
+            continue;
+        // The bell or announcement of this minute first, to its end.
+        if (itemSoundGoesOn() && m_itemSoundMinute == now)
+            return false;
+        if (!m_dayOver) {
+            for (qsizetype i = std::max(m_state.egMevcutItem, 1); i < p; ++i) {
+                if (list[i].Saat == now)
+                    return false;
+            }
+        }
+        return true;
+    }
+    return false;
+}
+
+void BellEngine::raiseEndOfDay()
+{
+    m_log.write(QStringLiteral("end-of-day"));
+    m_endOfDayRaised = true;
+    m_tick->stop();
+    m_waitingForSound = 0;
+    // The music stops at the power-off minute; nothing starts again before the user's choice.
+    if (m_songPlaying && m_player.sounding())
+        m_player.stopAndClearTag();
+    Q_EMIT endOfDay();
+}
+
+void BellEngine::resumeAfterEndOfDay()
+{
+    m_endOfDayRaised = false;
+    MediaPlayer1_EndOfStream();
 }
 
 void BellEngine::MediaPlayer1_EndOfStream()
@@ -383,6 +504,11 @@ void BellEngine::MediaPlayer1_EndOfStream()
         }
         if (!m_state.SimdiCalDurumu.isEmpty()) {
             step3PlayNow();
+            return;
+        }
+        // The power-off minute came: the schedule waits for the user's choice.
+        if (m_endOfDayRaised) {
+            refreshStatus();
             return;
         }
         const int k = m_state.egMevcutItem;
@@ -468,6 +594,7 @@ BellEngine::Next BellEngine::step6MainAction(const WorkItem& item)
         if (seconds > 0)
             holdSetUp(seconds);
         playFile(bell.file, false);
+        m_itemSoundMinute = item.Saat;
         return Next::Finish;
     }
     if (item.Is2.startsWith(QLatin1String("Anons"))) {
@@ -488,6 +615,7 @@ BellEngine::Next BellEngine::step6MainAction(const WorkItem& item)
         } else {
             setVolume(row.SEVIYE.toInt());
             playFile(row.SES_DOSYASI, false);
+            m_itemSoundMinute = item.Saat;
         }
         return Next::Finish;
     }
@@ -496,6 +624,18 @@ BellEngine::Next BellEngine::step6MainAction(const WorkItem& item)
 
 BellEngine::Next BellEngine::step7AfterAction(const WorkItem& item)
 {
+    // The item's own sounds are over: an item of its minute that waited starts now, and the power-off minute
+    // comes once nothing of its minute is left; the after-action would only be cut.
+    m_itemSoundMinute.clear();
+    const QString now = m_clock.now().toString(QStringLiteral("HH:mm"));
+    if (!m_dayOver && nextItemDue(now)) {
+        startItemAt(m_state.egMevcutItem + 1);
+        return Next::Leave;
+    }
+    if (powerOffDue(now)) {
+        raiseEndOfDay();
+        return Next::Leave;
+    }
     if (item.Is3 == kWorkBreakSong || item.Is3 == QStringLiteral("Ara Sarkisi Çal"))
         return playSong(true);
     if (item.Is3 == kWorkLessonSong || item.Is3 == QStringLiteral("Ders Sarkisi Çal"))
@@ -572,6 +712,7 @@ bool BellEngine::step8BellAnnouncement(const WorkItem& item)
     if (seconds > 0)
         holdSetUp(seconds);
     playFile(bell.announceFile, false);
+    m_itemSoundMinute = item.Saat;
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -68,6 +69,9 @@ public:
     void cmdIstiklalMarsiCal(const QString& delayText);
     // Stops the tick (the program is closing).
     void stopSchedule();
+    // The user keeps the computer on after the power-off minute: the dispatcher goes on (nothing starts
+    // between the power-off minute and this choice).
+    void resumeAfterEndOfDay();
     // The closing was given up (the board never confirmed "off"): the schedule goes on.
     void resumeSchedule();
 
@@ -131,6 +135,18 @@ private:
     // skipped.
     bool lateAfterWait(const WorkItem& item, const QString& now) const;
     void runItemHeldBack();
+    // Whether a sound of the current item (its bell, the bell's announcement, an announcement) still goes on.
+    bool itemSoundGoesOn() const;
+    // Whether the item after the current one is due now: its minute came, it waits for the sound of its
+    // minute, or it is late after an amplifier wait.
+    bool nextItemDue(const QString& now) const;
+    // Whether an item of a minute later than the next item's has come: what waits starts now.
+    bool laterItemDue(const QString& now) const;
+    // The power-off minute came: the music stops, the tick stays stopped until the user's choice.
+    void raiseEndOfDay();
+    // Whether the power-off item's minute is now and nothing of its minute is still to start or sounds.
+    bool powerOffDue(const QString& now) const;
+    static QString startKey(const WorkItem& item);
     // The amplifier will not come on for what waits for it: the item stays silent, a play-now is dropped.
     void letWaitingGo(const QString& why);
     // Hold set-up from a duration text: none for "Orjinal" or empty.
@@ -174,6 +190,11 @@ private:
     bool m_itemWaits = false; // the current item waits for the amplifier to come on
     QDateTime m_itemWaitDeadline; // after this the tick gives the wait up
     QString m_waitedMinute; // the minute of the first item that waited: items since then start late
+    QString m_itemSoundMinute; // the minute of the item whose own sounds still go on; empty when none
+    int m_waitingForSound = 0; // index (from 1) of the item that waits for the sound of its minute; 0: none
+    bool m_endOfDayRaised = false; // the power-off minute came and the user has not chosen yet
+    QDate m_startedDate; // the day m_startedToday belongs to
+    QSet<QString> m_startedToday; // the items started today (time and action): a reload rings none again
 };
 
 // Whether a work item may start the bell of a kind ("Öğrenci Zili" and its spelling without Turkish

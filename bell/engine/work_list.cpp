@@ -46,10 +46,9 @@ public:
                 addAnnouncement(m_in.announcements[n], n + 1);
         }
         const DaySlot& shutdown = m_in.day.rows[23];
-        if (shutdown.BittiChk && shutdown.Bitir != kUnset) {
-            m_list.append({ shutdown.Bitir, {}, {}, {}, {} });
-            m_list[itemOfTime(m_list, shutdown.Bitir)].Is2 = kWorkPowerOff;
-        }
+        // An item of its own, last: a bell or an announcement of the same minute still rings before it.
+        if (shutdown.BittiChk && shutdown.Bitir != kUnset)
+            m_list.append({ shutdown.Bitir, {}, kWorkPowerOff, {}, {} });
         return m_list;
     }
 

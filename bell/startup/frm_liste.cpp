@@ -877,7 +877,7 @@ void frmListe::endOfDayKeepRunning()
     if (!m_state.DuzenAyarModu)
         rebuildWorkList();
     showMinimized();
-    m_engine->MediaPlayer1_EndOfStream();
+    m_engine->resumeAfterEndOfDay();
 }
 
 void frmListe::DuzenIleYukle(const QString& name)

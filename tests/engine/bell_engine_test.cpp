@@ -7,7 +7,8 @@ using namespace tanvolet::enginetest;
 
 namespace {
 
-TEST_F(EngineDay, SameMinuteItemsStartOneTickApartInListOrder)
+// Items of one minute start in list order, each when the sound of the one before it ends.
+TEST_F(EngineDay, SameMinuteItemsStartInListOrderEachAfterTheSoundBefore)
 {
     const QString bell = file("ogrenci.wav", 3000);
     const QString notice = file("duyuru.wav", 4000);
@@ -18,9 +19,8 @@ TEST_F(EngineDay, SameMinuteItemsStartOneTickApartInListOrder)
         });
     runUntil("08:41:00");
     EXPECT_EQ(events("item "),
-        QStringList({ "08:40:00 item 2 08:40 Öğrenci Zili", "08:40:05 item 3 08:40 Anons1" }));
-    EXPECT_EQ(plays(), QStringList({ "08:40:00 ogrenci.wav", "08:40:05 duyuru.wav" }));
-    // The bell is handed to the player half a second after the minute turned, not a tick later.
+        QStringList({ "08:40:00 item 2 08:40 Öğrenci Zili", "08:40:03 item 3 08:40 Anons1" }));
+    EXPECT_EQ(plays(), QStringList({ "08:40:00 ogrenci.wav", "08:40:04 duyuru.wav" }));
     ASSERT_EQ(sim->player().plays().size(), 2);
     EXPECT_EQ(sim->player().plays()[1].volume, 60);
 }
@@ -223,8 +223,8 @@ TEST_F(EngineDay, NewDayReloadsOnceAlsoAfterSleepingThroughMidnight)
         QString expectedReloadAt;
     };
     const QList<Case> cases = {
-        { "running through 00:01",
-            [](Simulation& s) { s.runUntil(QDateTime(kMonday.addDays(1), QTime(0, 3))); }, "00:01:00" },
+        { "running through midnight",
+            [](Simulation& s) { s.runUntil(QDateTime(kMonday.addDays(1), QTime(0, 3))); }, "00:00:00" },
         { "suspended from 23:00 to 07:00",
             [](Simulation& s) {
                 s.runUntil(QDateTime(kMonday, QTime(23, 0)));
@@ -280,7 +280,7 @@ TEST_F(EngineDay, MissedMinutesAreSkippedAndLaterBellsRingOnTime)
                 s.runUntil(at(d, "08:30:00", z));
                 s.clock().setWallTime(at(d, "09:20:30", z));
             },
-            "09:30:00", { "09:20:30 item 4 09:20 Çıkış Zili" },
+            "09:30:00", { "09:20:30 item 4 09:20 Çıkış Zili", "09:20:30 item 4 late by 30 s" },
             { "09:20:30 skip item 2 08:40 Öğrenci Zili", "09:20:30 skip item 3 09:00 Öğretmen Zili" } },
         { "clock set back after the 09:00 bell: the schedule follows the clock", local, kMonday, "08:59:00",
             [&](Simulation& s, const QDate& d, const QTimeZone& z) {
@@ -323,7 +323,8 @@ TEST_F(EngineDay, MissedMinutesAreSkippedAndLaterBellsRingOnTime)
             skips.append(line.section(" (", 0, 0));
         EXPECT_EQ(skips, c.expectedSkips);
         // Every bell is handed to the player within the tick that found it due.
-        EXPECT_EQ(sim->player().plays().size(), c.expectedItems.size());
+        EXPECT_EQ(sim->player().plays().size(),
+            c.expectedItems.size() - c.expectedItems.filter(" late by ").size());
     }
 }
 

@@ -112,9 +112,9 @@ TEST_F(HoldsAndWaits, AnItemWaitingForTheAmplifierKeepsThePosition)
     };
     const QList<Case> cases = {
         { "settle 10 s, a bell and an announcement of the same minute", 10, SimulatedBoard::Behaviour::Prompt,
-            true, { "08:30:10 zil.wav", "08:30:15 duyuru.wav" },
-            { "08:30:00 amp on", "08:30:00 amp confirmed on", "08:30:19 amp off",
-                "08:30:19 amp confirmed off" } },
+            true, { "08:30:10 zil.wav", "08:30:14 duyuru.wav" },
+            { "08:30:00 amp on", "08:30:00 amp confirmed on", "08:30:18 amp off",
+                "08:30:18 amp confirmed off" } },
         { "settle 10 s, the day's last item", 10, SimulatedBoard::Behaviour::Prompt, false,
             { "08:30:10 zil.wav" },
             { "08:30:00 amp on", "08:30:00 amp confirmed on", "08:30:13 amp off",

@@ -152,6 +152,12 @@ TEST(ListeOlustur, BuildsTheDaysItemsByTheTimetableSettingsAndAnnouncementRules)
             [](BellSettings& s) { s.chkAnons = true; }, { { "-", "18:00", "Günlük", "7", kNotice } }, "17:30",
             QDate(2026, 12, 20), 0, 0,
             { "||Pazar|", "08:30||Öğrenci Zili|", "18:00||Anons1|", "17:30||Bilg.Kapat|" } },
+        { "power-off on the last exit bell's minute is an item of its own, after the bell and the "
+          "announcement",
+            { { "08:30", "08:40", "15:40", "1110" } }, [](BellSettings& s) { s.chkAnons = true; },
+            { { "-", "15:40", "Günlük", "7", kNotice } }, "15:40", QDate(2026, 12, 14), 0, 0,
+            { "||Pazartesi|", "08:30||Öğrenci Zili|", "08:40||Öğretmen Zili|", "15:40||Çıkış Zili|",
+                "15:40||Anons1|", "15:40||Bilg.Kapat|" } },
         { "empty timetable with one daily announcement", {}, [](BellSettings& s) { s.chkAnons = true; },
             { { "-", "12:00", "Günlük", "7", kNotice } }, "__:__", QDate(2026, 12, 14), 0, 0,
             { "||Pazartesi|", "12:00||Anons1|" } },

@@ -1,0 +1,160 @@
+// Items whose sounds meet: a hold that reaches into the next item, items of one minute, the power-off minute
+// on a bell's minute, the minute the program starts in or the day turns in, and music at the power-off
+// minute. Each case is a bell a school would miss, hear twice or hear cut.
+#include "tests/engine/engine_day.h"
+
+using namespace tanvolet;
+using namespace tanvolet::enginetest;
+
+namespace {
+
+class ItemTiming : public EngineDay
+{
+protected:
+    int playsOf(const QString& name) const { return static_cast<int>(plays().filter(" " + name).size()); }
+};
+
+const QString kAnnouncementTime = "Günlük";
+
+} // namespace
+
+// A held sound is never restarted by the tick and no item is dropped: an item of a later minute starts at its
+// minute and cuts the hold; an item of the held sound's own minute waits for the hold to end.
+TEST_F(ItemTiming, AHoldReachingIntoTheNextItemIsNeverRestartedAndNoItemIsLost)
+{
+    // The student bell (15 s) and its announcement held 50 s: the announcement runs from 08:40:15 into 08:41.
+    const QString student = file("ogrenci.wav", 15000);
+    const QString notice = file("ders-basladi.wav", 60000);
+    const QString teacher = file("ogretmen.wav", 12000);
+    startAt("08:39:50",
+        { item("08:40", "", "Öğrenci Zili", "Bekle"), item("08:41", "", "Öğretmen Zili", "Bekle") },
+        [&](ScheduleState& s) {
+            s.models.settings.txtDersBasladi = student;
+            s.models.settings.cmbOgrnCalSuresi = 11; // 15 s
+            s.models.settings.chkDersBasladiAnons = true;
+            s.models.settings.txtDersBasladiAnons = notice;
+            s.models.settings.cmbOgrnCalSuresiAnons = 15; // 50 s
+            s.models.settings.txtOgrtBasladi = teacher;
+        });
+    runUntil("08:43:00");
+    EXPECT_EQ(plays(),
+        QStringList({ "08:40:00 ogrenci.wav", "08:40:15 ders-basladi.wav", "08:41:00 ogretmen.wav" }));
+    EXPECT_EQ(events("hold cut"), QStringList({ "08:41:00 hold cut by item 3" }));
+    EXPECT_TRUE(events("skip").isEmpty());
+
+    // The same with an announcement of the bell's own minute: it waits for the held sound, then plays.
+    const QString daily = file("duyuru.wav", 6000);
+    startAt("08:39:50", { item("08:40", "", "Öğrenci Zili", "Bekle"), item("08:40", "", "Anons1", "Bekle") },
+        [&](ScheduleState& s) {
+            s.models.settings.txtDersBasladi = student;
+            s.models.settings.cmbOgrnCalSuresi = 13; // 30 s: the 15 s bell plays twice
+            s.models.ListViewAnons = { { "", "08:40", kAnnouncementTime, "6", daily } };
+        });
+    runUntil("08:42:00");
+    EXPECT_EQ(
+        plays(), QStringList({ "08:40:00 ogrenci.wav", "08:40:16 ogrenci.wav", "08:40:30 duyuru.wav" }));
+    EXPECT_EQ(events("item 3 late"), QStringList({ "08:40:30 item 3 late by 30 s" }));
+    EXPECT_TRUE(events("skip").isEmpty());
+    EXPECT_TRUE(events("hold cut").isEmpty());
+}
+
+// Items of one minute each sound to their end: the next one starts when the sound before it ends.
+TEST_F(ItemTiming, ItemsOfOneMinuteNeverCutEachOther)
+{
+    const QString teacher = file("ogretmen.wav", 12000);
+    const QString first = file("birinci.wav", 8000);
+    const QString second = file("ikinci.wav", 6000);
+    startAt("09:03:50",
+        { item("09:04", "", "Öğretmen Zili", "Bekle"), item("09:04", "", "Anons1", "Bekle"),
+            item("09:04", "", "Anons2", "Bekle"), item("09:10", "", "Öğretmen Zili", "Bekle") },
+        [&](ScheduleState& s) {
+            s.models.settings.txtOgrtBasladi = teacher;
+            s.models.ListViewAnons = { { "", "09:04", kAnnouncementTime, "6", first },
+                { "", "09:04", kAnnouncementTime, "6", second } };
+        });
+    runUntil("09:11:00");
+    EXPECT_EQ(plays(),
+        QStringList({ "09:04:00 ogretmen.wav", "09:04:13 birinci.wav", "09:04:21 ikinci.wav",
+            "09:10:00 ogretmen.wav" }));
+    // Nothing was stopped before its end.
+    EXPECT_TRUE(events("stop").isEmpty()) << events("stop").join('\n').toStdString();
+}
+
+// The power-off minute on the last exit bell's minute: the bell and the announcement of that minute ring,
+// then the end of the day comes; no music starts after the bell.
+TEST_F(ItemTiming, ThePowerOffMinuteOnTheLastBellsMinuteComesAfterItsSounds)
+{
+    const QString exitBell = file("cikis.wav", 12000);
+    const QString notice = file("duyuru.wav", 7000);
+    const QString song = file("sarki.mp3", 45000);
+    startAt("15:39:50",
+        { item("15:40", "", "Çıkış Zili", kBreakSong), item("15:40", "", "Anons1", kBreakSong),
+            item("15:40", "", "Bilg.Kapat", "") },
+        [&](ScheduleState& s) {
+            s.models.settings.txtDersBitti = exitBell;
+            s.models.ListViewAnons = { { "", "15:40", kAnnouncementTime, "6", notice } };
+            s.models.ListeAra = { { "sarki" }, { song } };
+        });
+    runUntil("15:45:00");
+    EXPECT_EQ(plays(), QStringList({ "15:40:00 cikis.wav", "15:40:13 duyuru.wav" }));
+    EXPECT_EQ(events("end-of-day"), QStringList({ "15:40:20 end-of-day" }));
+}
+
+// Music that plays when the power-off minute comes stops there, and nothing starts until the user chooses
+// to keep the computer on; then the schedule goes on (here a bell after the power-off minute).
+TEST_F(ItemTiming, MusicStopsAtThePowerOffMinuteAndNothingStartsUntilTheUserGoesOn)
+{
+    const QString exitBell = file("cikis.wav", 4000);
+    const QString song = file("sarki.mp3", 45000);
+    const QString bell = file("ogrenci.wav", 4000);
+    startAt("15:39:50",
+        { item("15:40", "", "Çıkış Zili", kBreakSong), item("15:50", "", "Öğrenci Zili", "Bekle"),
+            item("15:41", "", "Bilg.Kapat", "") },
+        [&](ScheduleState& s) {
+            s.models.settings.txtDersBitti = exitBell;
+            s.models.settings.txtDersBasladi = bell;
+            s.models.ListeAra = { { "bir", "iki" }, { song, song } };
+        });
+    int ends = 0;
+    QObject::connect(&sim->engine(), &BellEngine::endOfDay, [&] { ++ends; });
+    runUntil("15:45:00");
+    EXPECT_EQ(ends, 1);
+    EXPECT_EQ(events("end-of-day"), QStringList({ "15:41:00 end-of-day" }));
+    EXPECT_EQ(plays().last(), "15:40:50 sarki.mp3");
+    EXPECT_NE(sim->player().state(), Player::State::Playing);
+    // The user keeps the computer on: the music goes on, and the next bell rings.
+    sim->engine().resumeAfterEndOfDay();
+    runUntil("15:51:00");
+    EXPECT_EQ(ends, 1);
+    ASSERT_GE(plays().size(), 5);
+    EXPECT_EQ(plays()[3], "15:45:00 sarki.mp3");
+    EXPECT_EQ(plays().last(), "15:50:00 ogrenci.wav");
+}
+
+// A bell of the minute the program starts in still rings, and a reload later in that minute (a save) does
+// not ring it again.
+TEST_F(ItemTiming, ABellOfTheStartsMinuteRingsOnceEvenAfterAReloadInThatMinute)
+{
+    const QString bell = file("ogrenci.wav", 4000);
+    startAt("08:50:15",
+        { item("08:45", "", "Öğrenci Zili", "Bekle"), item("08:50", "", "Öğrenci Zili", "Bekle"),
+            item("09:00", "", "Öğrenci Zili", "Bekle") },
+        [&](ScheduleState& s) { s.models.settings.txtDersBasladi = bell; });
+    runUntil("08:50:40");
+    EXPECT_EQ(plays(), QStringList({ "08:50:15 ogrenci.wav" }));
+    sim->engine().DurumKontrol(); // the list built again after a save
+    runUntil("09:00:30");
+    EXPECT_EQ(plays(), QStringList({ "08:50:15 ogrenci.wav", "09:00:00 ogrenci.wav" }));
+}
+
+// The day's reload comes at 00:00, and bells at 00:00 and 00:01 ring.
+TEST_F(ItemTiming, BellsAtMidnightRingAfterTheDaysReload)
+{
+    const QString bell = file("ogrenci.wav", 4000);
+    startAt("23:59:30",
+        { item("00:00", "", "Öğrenci Zili", "Bekle"), item("00:01", "", "Öğrenci Zili", "Bekle") },
+        [&](ScheduleState& s) { s.models.settings.txtDersBasladi = bell; });
+    sim->runUntil(QDateTime(kMonday.addDays(1), QTime(0, 2)));
+    EXPECT_EQ(events("new day"), QStringList({ "00:00:00 new day 2026-12-15: loading the schedule again" }));
+    EXPECT_EQ(plays(), QStringList({ "00:00:00 ogrenci.wav", "00:01:00 ogrenci.wav" }));
+}
