@@ -36,15 +36,13 @@ QString SoundFilePicker::title()
 QString SoundFilePicker::filter()
 {
     // Files copied from Windows often carry upper-case extensions.
-    QStringList shown;
     QStringList lower;
     QStringList upper;
     for (const QString& extension : offeredSoundExtensions()) {
-        shown.append(QStringLiteral("*.") + extension);
         lower.append(QStringLiteral("*.") + extension);
         upper.append(QStringLiteral("*.") + extension.toUpper());
     }
-    return QStringLiteral("Ses Dosyaları(%1) (%2)").arg(shown.join(u','), (lower + upper).join(u' '));
+    return QStringLiteral("Ses Dosyaları(%1) (%2)").arg(lower.join(u','), (lower + upper).join(u' '));
 }
 
 QString SoundFilePicker::folderFor(const QString& key) const

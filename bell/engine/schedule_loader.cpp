@@ -2,6 +2,7 @@
 
 #include "bell/store/database.h"
 #include "bell/store/schema.h"
+#include "common/platform/event_log.h"
 
 namespace tanvolet {
 
@@ -88,6 +89,13 @@ QString formatWorkList(const WorkList& list)
         out += QStringLiteral("%1\t%2\t%3\t%4\t%5\n").arg(i + 1).arg(item.Saat, item.Is1, item.Is2, item.Is3);
     }
     return out;
+}
+
+void logBellsWithoutSound(
+    EventLog& log, const ScheduleModels& models, const std::function<bool(const QString&)>& fileExists)
+{
+    for (const QString& bell : bellsWithoutSound(models, fileExists))
+        log.write(QStringLiteral("bell without a sound file: %1").arg(bell));
 }
 
 } // namespace tanvolet

@@ -11,6 +11,8 @@
 
 namespace tanvolet {
 
+class EventLog;
+
 class Database;
 
 // Everything the engine reads: the shown weekday, the settings, both music lists and the announcements.
@@ -46,6 +48,9 @@ WorkList buildWorkList(
 // rings nothing; the event log says so when the day's list is built.
 QStringList bellsWithoutSound(
     const ScheduleModels& models, const std::function<bool(const QString&)>& fileExists);
+// Writes a line "bell without a sound file: ..." for each of bellsWithoutSound().
+void logBellsWithoutSound(
+    EventLog& log, const ScheduleModels& models, const std::function<bool(const QString&)>& fileExists);
 
 // The profile in force on day and its work list, read only: what the program would build at a start on that
 // day.

@@ -434,8 +434,7 @@ void frmListe::rebuildWorkList()
     const auto exists = [](const QString& path) { return QFileInfo::exists(path); };
     m_state.workList = buildWorkList(m_state.models, m_services.clock.now().date(), exists);
     m_services.log.write(QStringLiteral("work list rebuilt: %1 items").arg(m_state.workList.size()));
-    for (const QString& bell : bellsWithoutSound(m_state.models, exists))
-        m_services.log.write(QStringLiteral("bell without a sound file: %1").arg(bell));
+    logBellsWithoutSound(m_services.log, m_state.models, exists);
     showWorkListItems();
 }
 

@@ -159,8 +159,7 @@ void MainLoader::run(ScheduleState& state, WindowTexts& texts)
         m_log.write(QStringLiteral("work list built: %1 items for %2")
                         .arg(state.workList.size())
                         .arg(today.toString(Qt::ISODate)));
-        for (const QString& bell : bellsWithoutSound(state.models, m_fileExists))
-            m_log.write(QStringLiteral("bell without a sound file: %1").arg(bell));
+        logBellsWithoutSound(m_log, state.models, m_fileExists);
     }
     runStep(QStringLiteral("institution name"), [&] { return readInstitution(texts); });
     for (const auto& [name, step] : std::as_const(m_extraSteps))
