@@ -217,6 +217,7 @@ void BellEngine::onTick()
         const WorkItem held = list[m_state.egMevcutItem - 1];
         if (held.Saat == now || lateAfterWait(held, now)) {
             m_log.write(QStringLiteral("item %1: no longer held back").arg(m_state.egMevcutItem));
+            cutHold(m_state.egMevcutItem);
             MediaPlayer1_EndOfStream();
             restartTick();
             return;
@@ -296,12 +297,7 @@ void BellEngine::startItemAt(int index)
     if (!heldBack) {
         // What the item before left sounding ends here: its hold (a replay would start it again), the
         // announcement its bell had still to play.
-        if (m_hold->isActive()) {
-            m_log.write(QStringLiteral("hold cut by item %1").arg(index));
-            m_hold->stop();
-            m_state.egZilCalmaTimerSayaci = 0;
-            m_player.cancelPendingReplay();
-        }
+        cutHold(index);
         m_state.ZilSonrasi.clear();
         m_itemSoundMinute.clear();
         MediaPlayer1_EndOfStream();
@@ -422,6 +418,16 @@ void BellEngine::putInStep()
     } else {
         restartTick();
     }
+}
+
+void BellEngine::cutHold(int index)
+{
+    if (!m_hold->isActive())
+        return;
+    m_log.write(QStringLiteral("hold cut by item %1").arg(index));
+    m_hold->stop();
+    m_state.egZilCalmaTimerSayaci = 0;
+    m_player.cancelPendingReplay();
 }
 
 bool BellEngine::itemSoundGoesOn() const

@@ -158,3 +158,23 @@ TEST_F(ItemTiming, BellsAtMidnightRingAfterTheDaysReload)
     EXPECT_EQ(events("new day"), QStringList({ "00:00:00 new day 2026-12-15: loading the schedule again" }));
     EXPECT_EQ(plays(), QStringList({ "00:00:00 ogrenci.wav", "00:01:00 ogrenci.wav" }));
 }
+
+// A bell held back by the other program rings when the hold is lifted within its minute, and a play-now held
+// for its playing time does not start again meanwhile: the bell cuts it.
+TEST_F(ItemTiming, ABellHeldBackWhileAPlayNowIsHeldRingsWhenReleasedAndCutsTheHold)
+{
+    const QString bell = file("ogrenci.wav", 4000);
+    const QString talk = file("konusma.wav", 400000);
+    startAt("08:40:00", { item("08:41", "", "Öğrenci Zili", "Bekle") },
+        [&](ScheduleState& s) { s.models.settings.txtDersBasladi = bell; });
+    runUntil("08:40:30");
+    sim->engine().SimdiCal(6, "300", talk);
+    runUntil("08:40:50");
+    sim->state().CalaniKesme = true; // the other program plays
+    runUntil("08:41:20");
+    sim->state().CalaniKesme = false; // ... and has ended within the bell's minute
+    runUntil("08:42:30");
+    EXPECT_EQ(plays(), QStringList({ "08:40:30 konusma.wav", "08:41:20 ogrenci.wav" }));
+    EXPECT_EQ(events("hold cut"), QStringList({ "08:41:20 hold cut by item 2" }));
+    EXPECT_TRUE(events("skip").isEmpty());
+}
