@@ -25,6 +25,7 @@
 #include "bell/engine/settings_saves.h"
 #include "bell/startup/main_loader.h"
 #include "bell/startup/program_icon.h"
+#include "bell/store/background_writer.h"
 #include "bell/store/database.h"
 #include "bell/store/institution.h"
 #include "bell/windows/accessible_names.h"
@@ -138,6 +139,12 @@ frmListe::frmListe(MainServices services, bool trayAvailable, QWidget* parent)
         services.timers, services.log,
         BellHold {
             [this] { return m_state.CalaniKesme; }, [this](bool held) { m_state.CalaniKesme = held; } });
+    // The engine's own writes (the music positions) wait for a held database on a thread of their own.
+    m_scheduleWriter
+        = std::make_unique<BackgroundWriter>(services.db.filePath(), [this](const QString& line) {
+              QMetaObject::invokeMethod(
+                  this, [this, line] { m_services.log.write(line); }, Qt::QueuedConnection);
+          });
     m_engine = std::make_unique<BellEngine>(m_state, *m_playerControl, *m_amplifier, services.timers,
         services.clock, services.log, services.messages,
         BellEngine::Hooks { [this] { m_programClosing->ProgramlariKapat(); },
@@ -1010,12 +1017,15 @@ void frmListe::chkWindowsUyarilari_Click(bool off)
 
 bool frmListe::storeMusicPositions(int breakSong, int lessonSong)
 {
-    bool ok = false;
-    m_services.db.run(QStringLiteral("UPDATE TABLEAYARLAR SET ARASONCALAN = ?, DERSSONCALAN = ?"),
-        { breakSong, lessonSong }, &ok);
-    if (!ok)
-        m_services.log.write(QStringLiteral("music positions: %1").arg(m_services.db.lastError()));
-    return ok;
+    m_scheduleWriter->write(QStringLiteral("music positions"),
+        QStringLiteral("UPDATE TABLEAYARLAR SET ARASONCALAN = ?, DERSSONCALAN = ?"),
+        { breakSong, lessonSong });
+    return true;
+}
+
+bool frmListe::flushScheduleWrites(int ms)
+{
+    return m_scheduleWriter->flush(ms);
 }
 
 void frmListe::showWorkListItems()

@@ -24,6 +24,8 @@ class QTreeWidget;
 
 namespace tanvolet {
 
+class BackgroundWriter;
+
 class AmplifierController;
 class AssistantPanel;
 class Appearance;
@@ -129,6 +131,9 @@ public:
     // The load: core load into the shared state, the widgets follow it, then the schedule is put in step
     // with the clock.
     void Form_Load();
+    // Waits up to ms for the engine's queued database writes (the music positions) to land: true when they
+    // have.
+    bool flushScheduleWrites(int ms);
     // A companion program's button ("Yenilemat", "Alimat", "Verimat"): with a usable internet the program is
     // refreshed from the maker's server, then started in the bell program's place, which ends at once.
     void companionButton(const QString& name);
@@ -290,6 +295,7 @@ private:
     WindowTexts m_texts;
     ClockLabels m_clockLabels;
     std::unique_ptr<MainLoader> m_loader;
+    std::unique_ptr<BackgroundWriter> m_scheduleWriter;
     std::unique_ptr<PlayerControl> m_playerControl;
     std::unique_ptr<AmplifierController> m_amplifier;
     std::unique_ptr<ChangeWatch> m_ownSettingsWatch;

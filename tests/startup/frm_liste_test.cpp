@@ -34,6 +34,8 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QSystemTrayIcon>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -434,7 +436,8 @@ TEST(frmListe, LoadPutsTheScheduleInStepAndRingsTheNextBell)
     ASSERT_EQ(f.player.plays().size(), 1);
     EXPECT_EQ(f.player.plays()[0].path, bell);
     EXPECT_EQ(list->currentItem(), list->topLevelItem(1));
-    // The music positions are stored when an item starts (every profile's row).
+    // The music positions are stored when an item starts (every profile's row), by the writer's thread.
+    EXPECT_TRUE(f.window->flushScheduleWrites(10000));
     EXPECT_EQ(queryRows(f.folder.databasePath(), "SELECT DISTINCT ARASONCALAN FROM TABLEAYARLAR"),
         QStringList { "7" });
     EXPECT_TRUE(f.log.contains("play " + bell + " volume"));
@@ -444,6 +447,41 @@ TEST(frmListe, LoadPutsTheScheduleInStepAndRingsTheNextBell)
     EXPECT_FALSE(f.window->engine().TimerZamanKontrol().isActive());
     f.clock.advance(40 * 60 * 1000);
     EXPECT_EQ(f.player.plays().size(), 1);
+}
+
+// Another program holds the database (a backup tool, a database browser) across two bells: both ring, and
+// the music positions of each land once the file is free again.
+TEST(frmListe, BellsRingWhileAnotherProgramHoldsTheDatabaseAndThePositionsLandAfterwards)
+{
+    QString bell;
+    WindowFixture f(true, [&](WindowFixture& w) {
+        bell = w.soundFile("zil.wav");
+        ASSERT_TRUE(execSql(w.folder.databasePath(),
+            "UPDATE TABLESAATCRS SET OGRN1 = '09:16', BITIR1 = '09:17', SAATCHECK = '1010';"
+            "UPDATE TABLEAYARLAR SET DERSBASLADI = 1, DERSBITTI = 1, DERSBASLADIPATH = '"
+                + bell + "', DERSBITTIPATH = '" + bell + "', ARASONCALAN = 3"));
+    });
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "another-program");
+        other.setDatabaseName(f.folder.databasePath());
+        ASSERT_TRUE(other.open());
+        ASSERT_TRUE(QSqlQuery(other).exec("BEGIN EXCLUSIVE"));
+        f.clock.advance(2 * 60 * 1000 + 1000);
+        EXPECT_EQ(f.player.plays().size(), 2);
+        EXPECT_TRUE(f.window->engine().TimerZamanKontrol().isActive());
+        // Longer than one attempt waits for the file: the writer tries again.
+        EXPECT_FALSE(f.window->flushScheduleWrites(2500));
+        EXPECT_TRUE(QSqlQuery(other).exec("COMMIT"));
+        other.close();
+    }
+    QSqlDatabase::removeDatabase("another-program");
+    ASSERT_TRUE(f.window->flushScheduleWrites(20000));
+    EXPECT_EQ(queryRows(f.folder.databasePath(), "SELECT DISTINCT ARASONCALAN FROM TABLEAYARLAR"),
+        QStringList { "3" });
+    QTest::qWait(50); // the writer's lines reach the log through the window's thread
+    EXPECT_TRUE(f.log.contains("music positions not stored yet, tried again"))
+        << f.log.lines.join("\n").toStdString();
+    EXPECT_TRUE(f.log.contains("music positions stored after")) << f.log.lines.join("\n").toStdString();
 }
 
 TEST(frmListe, ANewDayWhileAProfileIsEditedRingsTheNewDaysBellsAndKeepsTheEdit)
