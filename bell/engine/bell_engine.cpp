@@ -228,14 +228,33 @@ void BellEngine::onTick()
     }
     // Items whose minute came while an item waited for the amplifier still start after it, late, in order.
     if (!m_dayOver && nextItemDue(now)) {
+        const int i = m_state.egMevcutItem;
+        // The sounds of an earlier minute lasted into the minute of a later item: that item rings at its
+        // minute (cutting what sounds), and what of the earlier minute still waited is given up.
+        if (list[i].Saat != now && list[i].Saat == m_chainMinute) {
+            int j = i;
+            while (j < count && (list[j].Saat != now || list[j].Is2 == kWorkPowerOff))
+                ++j;
+            if (j < count) {
+                for (int k = i; k < j; ++k) {
+                    m_log.write(
+                        QStringLiteral("skip %1 (the sounds of its minute lasted until item %2's minute)")
+                            .arg(itemText(k + 1, list[k]))
+                            .arg(j + 1));
+                }
+                m_state.egMevcutItem = j;
+                startItemAt(j + 1);
+                restartTick();
+                return;
+            }
+        }
         // An item of the minute of the sound that goes on waits for its end (the dispatcher starts it then),
         // unless an item of a later minute has come meanwhile.
-        if (itemSoundGoesOn() && list[m_state.egMevcutItem].Saat == m_itemSoundMinute && !laterItemDue(now)) {
-            if (m_waitingForSound != m_state.egMevcutItem + 1) {
-                m_waitingForSound = m_state.egMevcutItem + 1;
-                m_log.write(QStringLiteral("item %1 waits for the sound of item %2 to end")
-                                .arg(m_waitingForSound)
-                                .arg(m_state.egMevcutItem));
+        if (itemSoundGoesOn() && list[i].Saat == m_itemSoundMinute && !laterItemDue(now)) {
+            if (m_waitLogged != i + 1) {
+                m_waitLogged = i + 1;
+                m_log.write(
+                    QStringLiteral("item %1 waits for the sound of item %2 to end").arg(i + 1).arg(i));
             }
             restartTick(nowClock);
             return;
@@ -265,8 +284,9 @@ void BellEngine::startItemAt(int index)
     m_state.egMevcutItem = index;
     m_dayOver = false;
     m_songErrorsInRow = 0;
-    m_waitingForSound = 0;
     const WorkItem item = m_state.workList[index - 1];
+    if (item.Saat != m_chainMinute)
+        m_chainMinute.clear();
     const QDateTime nowTime = m_clock.now();
     // Caught up: an item of the current minute starts on time.
     if (item.Saat == nowTime.toString(QStringLiteral("HH:mm")))
@@ -300,6 +320,9 @@ void BellEngine::startItemAt(int index)
         cutHold(index);
         m_state.ZilSonrasi.clear();
         m_itemSoundMinute.clear();
+        // The answer to an amplifier row of the item before must not run this item's stages.
+        if (!m_itemWaits)
+            m_awaitedSwitch.reset();
         MediaPlayer1_EndOfStream();
     } else {
         m_log.write(QStringLiteral("item %1 held back: %2")
@@ -321,7 +344,7 @@ bool BellEngine::realignAfterMissedMinute(const QString& now)
     const auto missed = [&](qsizetype i) {
         const bool powerOffOutOfOrder
             = i == count - 1 && i >= 2 && list[i].Is2 == kWorkPowerOff && list[i].Saat < list[i - 1].Saat;
-        const bool waitsForSound = m_waitingForSound == i + 1;
+        const bool waitsForSound = !m_chainMinute.isEmpty() && list[i].Saat == m_chainMinute;
         return list[i].Saat < now && !lateAfterWait(list[i], now) && !powerOffOutOfOrder && !waitsForSound;
     };
     if (next < 1 || next >= count || !missed(next))
@@ -369,7 +392,7 @@ void BellEngine::putInStep()
     m_awaitedSwitch.reset();
     m_waitedMinute.clear();
     m_itemSoundMinute.clear();
-    m_waitingForSound = 0;
+    m_chainMinute.clear();
     m_endOfDayRaised = false;
     const QDateTime nowTime = m_clock.now();
     const QString now = nowTime.toString(QStringLiteral("HH:mm"));
@@ -401,7 +424,9 @@ void BellEngine::putInStep()
         waitForAmplifierOn();
     } else if (item.Is3 != kWorkAmpOff) {
         Q_EMIT itemSelected(k);
-        MediaPlayer1_EndOfStream();
+        // A held sound goes on to the end of its hold, which runs the dispatcher then.
+        if (!m_hold->isActive())
+            MediaPlayer1_EndOfStream();
         refreshStatus();
     } else {
         m_player.stopAndClearTag();
@@ -432,7 +457,8 @@ void BellEngine::cutHold(int index)
 
 bool BellEngine::itemSoundGoesOn() const
 {
-    return !m_itemSoundMinute.isEmpty() && (m_hold->isActive() || m_player.sounding());
+    // An amplifier row of the item waits for the board's answer as a sound waits for its end.
+    return !m_itemSoundMinute.isEmpty() && (m_hold->isActive() || m_player.sounding() || m_awaitedSwitch);
 }
 
 bool BellEngine::nextItemDue(const QString& now) const
@@ -445,7 +471,8 @@ bool BellEngine::nextItemDue(const QString& now) const
     // The power-off item is no item to start: its minute raises the end of the day.
     if (next.Is2 == kWorkPowerOff)
         return false;
-    return next.Saat == now || lateAfterWait(next, now) || m_waitingForSound == i + 1;
+    return next.Saat == now || lateAfterWait(next, now)
+        || (!m_chainMinute.isEmpty() && next.Saat == m_chainMinute);
 }
 
 bool BellEngine::laterItemDue(const QString& now) const
@@ -463,14 +490,15 @@ bool BellEngine::powerOffDue(const QString& now) const
 {
     const WorkList& list = m_state.workList;
     for (qsizetype p = 1; p < list.size(); ++p) {
-        if (list[p].Is2 != kWorkPowerOff || list[p].Saat != now)
+        const QString minute = list[p].Saat;
+        if (list[p].Is2 != kWorkPowerOff || (minute != now && minute != m_chainMinute))
             continue;
-        // The bell or announcement of this minute first, to its end.
-        if (itemSoundGoesOn() && m_itemSoundMinute == now)
+        // The bells and announcements of its minute first, to their end.
+        if (itemSoundGoesOn() && m_itemSoundMinute == minute)
             return false;
         if (!m_dayOver) {
             for (qsizetype i = std::max(m_state.egMevcutItem, 1); i < p; ++i) {
-                if (list[i].Saat == now)
+                if (list[i].Saat == minute)
                     return false;
             }
         }
@@ -484,7 +512,6 @@ void BellEngine::raiseEndOfDay()
     m_log.write(QStringLiteral("end-of-day"));
     m_endOfDayRaised = true;
     m_tick->stop();
-    m_waitingForSound = 0;
     // The music stops at the power-off minute; nothing starts again before the user's choice.
     if (m_songPlaying && m_player.sounding())
         m_player.stopAndClearTag();
@@ -600,7 +627,7 @@ BellEngine::Next BellEngine::step6MainAction(const WorkItem& item)
         if (seconds > 0)
             holdSetUp(seconds);
         playFile(bell.file, false);
-        m_itemSoundMinute = item.Saat;
+        m_itemSoundMinute = m_chainMinute = item.Saat;
         return Next::Finish;
     }
     if (item.Is2.startsWith(QLatin1String("Anons"))) {
@@ -616,12 +643,14 @@ BellEngine::Next BellEngine::step6MainAction(const WorkItem& item)
             // The buttons' actions, pressed by the item: the schedule goes on when the board confirms.
             if (s.chkOtoAnfi) {
                 m_awaitedSwitch = on;
+                // Items of this minute wait for the board's answer.
+                m_itemSoundMinute = m_chainMinute = item.Saat;
                 on ? m_amplifier.AnfiyiAcDugmesi() : m_amplifier.AnfiyiKapatDugmesi();
             }
         } else {
             setVolume(row.SEVIYE.toInt());
             playFile(row.SES_DOSYASI, false);
-            m_itemSoundMinute = item.Saat;
+            m_itemSoundMinute = m_chainMinute = item.Saat;
         }
         return Next::Finish;
     }
@@ -718,7 +747,7 @@ bool BellEngine::step8BellAnnouncement(const WorkItem& item)
     if (seconds > 0)
         holdSetUp(seconds);
     playFile(bell.announceFile, false);
-    m_itemSoundMinute = item.Saat;
+    m_itemSoundMinute = m_chainMinute = item.Saat;
     return true;
 }
 

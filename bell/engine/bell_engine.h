@@ -193,7 +193,10 @@ private:
     QDateTime m_itemWaitDeadline; // after this the tick gives the wait up
     QString m_waitedMinute; // the minute of the first item that waited: items since then start late
     QString m_itemSoundMinute; // the minute of the item whose own sounds still go on; empty when none
-    int m_waitingForSound = 0; // index (from 1) of the item that waits for the sound of its minute; 0: none
+    // The minute of the last item that sounded: its other items still start, one after the other, though the
+    // clock has moved on, until an item of another minute starts.
+    QString m_chainMinute;
+    int m_waitLogged = 0; // the item (from 1) whose wait for the sound before it was logged
     bool m_endOfDayRaised = false; // the power-off minute came and the user has not chosen yet
     QDate m_startedDate; // the day m_startedToday belongs to
     QSet<QString> m_startedToday; // the items started today (time and action): a reload rings none again

@@ -178,3 +178,102 @@ TEST_F(ItemTiming, ABellHeldBackWhileAPlayNowIsHeldRingsWhenReleasedAndCutsTheHo
     EXPECT_EQ(events("hold cut"), QStringList({ "08:41:20 hold cut by item 2" }));
     EXPECT_TRUE(events("skip").isEmpty());
 }
+
+// Sounds of one minute that run past the minute: every item of that minute still sounds, in order, and the
+// power-off minute comes after them; an item of a later minute rings at its minute, and what of the earlier
+// minute still waited then is given up with a line that says so.
+TEST_F(ItemTiming, SoundsOfAMinuteThatRunPastItKeepTheirOrderUntilALaterItemsMinute)
+{
+    const QString bell = file("zil.wav", 4000);
+    const QString longNotice = file("uzun.wav", 70000);
+    const QString eight = file("sekiz.wav", 8000);
+    const QString five = file("bes.wav", 5000);
+    {
+        SCOPED_TRACE("three announcements after a bell, the first one 70 s");
+        startAt("08:39:50",
+            { item("08:40", "", "Öğrenci Zili", "Bekle"), item("08:40", "", "Anons1", "Bekle"),
+                item("08:40", "", "Anons2", "Bekle"), item("08:40", "", "Anons3", "Bekle"),
+                item("08:45", "", "Öğretmen Zili", "Bekle") },
+            [&](ScheduleState& s) {
+                s.models.settings.txtDersBasladi = s.models.settings.txtOgrtBasladi = bell;
+                s.models.ListViewAnons = { { "", "08:40", kAnnouncementTime, "6", longNotice },
+                    { "", "08:40", kAnnouncementTime, "6", eight },
+                    { "", "08:40", kAnnouncementTime, "6", five } };
+            });
+        runUntil("08:46:00");
+        EXPECT_EQ(plays(),
+            QStringList({ "08:40:00 zil.wav", "08:40:05 uzun.wav", "08:41:15 sekiz.wav", "08:41:24 bes.wav",
+                "08:45:00 zil.wav" }));
+        EXPECT_TRUE(events("skip").isEmpty()) << events("skip").join('\n').toStdString();
+        EXPECT_TRUE(events("stop").isEmpty()) << events("stop").join('\n').toStdString();
+    }
+    {
+        SCOPED_TRACE(
+            "the power-off minute on an exit bell whose held announcement runs into the next minute");
+        startAt("08:40:50", { item("08:41", "", "Çıkış Zili", "Bekle"), item("08:41", "", "Bilg.Kapat", "") },
+            [&](ScheduleState& s) {
+                s.models.settings.txtDersBitti = bell;
+                s.models.settings.cmbCikisCalSuresi = 15; // 50 s
+                s.models.settings.chkDersBittiAnons = true;
+                s.models.settings.txtDersBittiAnons = five;
+                s.models.settings.cmbCikisCalSuresiAnons = 15; // 50 s
+            });
+        runUntil("08:45:00");
+        EXPECT_EQ(events("end-of-day"), QStringList({ "08:42:40 end-of-day" }));
+        EXPECT_TRUE(events("skip").isEmpty()) << events("skip").join('\n').toStdString();
+        // The held announcement was never stopped and started again by a tick.
+        EXPECT_TRUE(events("stop").isEmpty()) << events("stop").join('\n').toStdString();
+    }
+    {
+        SCOPED_TRACE(
+            "a held bell announcement reaching into the teacher bell's minute, two announcements waiting");
+        startAt("08:39:50",
+            { item("08:40", "", "Öğrenci Zili", "Bekle"), item("08:40", "", "Anons1", "Bekle"),
+                item("08:40", "", "Anons2", "Bekle"), item("08:41", "", "Öğretmen Zili", "Bekle") },
+            [&](ScheduleState& s) {
+                s.models.settings.txtDersBasladi = bell;
+                s.models.settings.cmbOgrnCalSuresi = 15; // 50 s
+                s.models.settings.chkDersBasladiAnons = true;
+                s.models.settings.txtDersBasladiAnons = five;
+                s.models.settings.cmbOgrnCalSuresiAnons = 15; // 50 s
+                s.models.settings.txtOgrtBasladi = eight;
+                s.models.ListViewAnons = { { "", "08:40", kAnnouncementTime, "6", five },
+                    { "", "08:40", kAnnouncementTime, "6", five } };
+            });
+        runUntil("08:42:00");
+        EXPECT_EQ(events("item 5"), QStringList({ "08:41:00 item 5 08:41 Öğretmen Zili" }));
+        EXPECT_EQ(plays().last(), "08:41:00 sekiz.wav");
+        EXPECT_EQ(events("skip"),
+            QStringList(
+                { "08:41:00 skip item 3 08:40 Anons1 (the sounds of its minute lasted until item 5's minute)",
+                    "08:41:00 skip item 4 08:40 Anons2 (the sounds of its minute lasted until item 5's "
+                    "minute)" }));
+    }
+}
+
+// An amplifier row of a minute is answered by the board before the next item of that minute starts: the
+// answer never runs the stages of an item that already plays.
+TEST_F(ItemTiming, AnAnnouncementAfterAnAmplifierRowOfItsMinuteIsNotCut)
+{
+    const QString bell = file("zil.wav", 4000);
+    const QString eight = file("sekiz.wav", 8000);
+    startAt("08:39:50",
+        { item("08:40", kAmpOn, "Öğrenci Zili", kAmpOff), item("08:40", kAmpOn, "Anons1", kAmpOff),
+            item("08:40", kAmpOn, "Anons2", kAmpOff) },
+        [&](ScheduleState& s) {
+            s.models.settings.chkOtoAnfi = true;
+            s.models.settings.cmbAmfiBekleme = 2;
+            s.models.settings.txtDersBasladi = bell;
+            s.models.settings.cmbOgrnCalSuresi = 13; // 30 s
+            s.models.ListViewAnons = { { "", "08:40", kAnnouncementTime, "6", "Amfiyi Aç" },
+                { "", "08:40", kAnnouncementTime, "6", eight } };
+        });
+    runUntil("08:42:00");
+    const QStringList eights = plays().filter("sekiz.wav");
+    ASSERT_EQ(eights.size(), 1);
+    // Nothing stopped the announcement before its end.
+    for (const QString& stop : events("stop")) {
+        EXPECT_FALSE(stop.left(8) >= eights[0].left(8) && stop.left(8) < "08:40:42") << stop.toStdString();
+    }
+    EXPECT_TRUE(events("skip").isEmpty()) << events("skip").join('\n').toStdString();
+}
