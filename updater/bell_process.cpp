@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/file.h>
 #include <sys/syscall.h>
@@ -24,6 +25,53 @@ namespace tanvolet {
 namespace {
 
 constexpr int kPollMs = 100;
+// How long a killed program may take to let its folder go.
+constexpr int kKilledWaitMs = 10000;
+
+// posix_spawn in a session of its own, every signal as a fresh program has it, the standard streams on
+// /dev/null; 0 with error set when it could not be started.
+pid_t spawnQuietly(
+    const QString& program, const QStringList& arguments, const QString& workingFolder, QString* error)
+{
+    std::vector<QByteArray> encoded { QFile::encodeName(program) };
+    for (const QString& argument : arguments)
+        encoded.push_back(argument.toLocal8Bit());
+    std::vector<char*> argv;
+    for (QByteArray& argument : encoded)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawnattr_t attributes;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawnattr_init(&attributes);
+    const QByteArray folder = QFile::encodeName(workingFolder);
+    if (!workingFolder.isEmpty())
+        posix_spawn_file_actions_addchdir_np(&actions, folder.constData());
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    sigset_t none;
+    sigset_t defaults;
+    sigemptyset(&none);
+    sigemptyset(&defaults);
+    for (const int signal : { SIGTERM, SIGINT, SIGHUP, SIGPIPE, SIGCHLD })
+        sigaddset(&defaults, signal);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(
+        &attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    pid_t pid = 0;
+    const int failed = ::posix_spawn(&pid, argv.front(), &actions, &attributes, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    if (failed != 0) {
+        if (error)
+            *error = QString::fromLocal8Bit(std::strerror(failed));
+        return 0;
+    }
+    return pid;
+}
 
 struct LockHolder
 {
@@ -103,57 +151,39 @@ BellProgramEnd endBellProgram(const QString& dataFolder, const QString& programF
     if (pidfd < 0)
         return bellProgramRunsOn(dataFolder) ? BellProgramEnd::Elsewhere : BellProgramEnd::NotRunning;
     const bool ours = canonical(executableOf(holder.pid)) == canonical(programFile);
-    const bool signalled = ours && ::syscall(SYS_pidfd_send_signal, pidfd, SIGTERM, nullptr, 0) == 0;
-    ::close(pidfd);
-    if (!ours)
+    if (!ours) {
+        ::close(pidfd);
         return BellProgramEnd::Elsewhere;
-    if (!signalled)
-        return bellProgramRunsOn(dataFolder) ? BellProgramEnd::StillRunning : BellProgramEnd::Ended;
-    QElapsedTimer waited;
-    waited.start();
-    while (bellProgramRunsOn(dataFolder)) {
-        if (waited.elapsed() > waitMs)
-            return BellProgramEnd::StillRunning;
-        QThread::msleep(kPollMs);
     }
-    return BellProgramEnd::Ended;
+    ::syscall(SYS_pidfd_send_signal, pidfd, SIGTERM, nullptr, 0);
+    const auto released = [&](int ms) {
+        QElapsedTimer waited;
+        waited.start();
+        while (bellProgramRunsOn(dataFolder)) {
+            if (waited.elapsed() > ms)
+                return false;
+            QThread::msleep(kPollMs);
+        }
+        return true;
+    };
+    BellProgramEnd end = BellProgramEnd::Ended;
+    if (!released(waitMs)) {
+        // Its unload gives the amplifier 5 s: a program still there long after is hung. Left alone, it would
+        // end at some later moment on the signal it was sent, with no one to start it again.
+        ::syscall(SYS_pidfd_send_signal, pidfd, SIGKILL, nullptr, 0);
+        end = released(kKilledWaitMs) ? BellProgramEnd::Killed : BellProgramEnd::StillRunning;
+    }
+    ::close(pidfd);
+    return end;
 }
 
 ProgramStart startAndWatch(const QString& program, const QStringList& arguments, const QString& workingFolder,
     const QString& dataFolder, int watchMs)
 {
-    std::vector<QByteArray> encoded { QFile::encodeName(program) };
-    for (const QString& argument : arguments)
-        encoded.push_back(argument.toLocal8Bit());
-    std::vector<char*> argv;
-    for (QByteArray& argument : encoded)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawnattr_t attributes;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawnattr_init(&attributes);
-    const QByteArray folder = QFile::encodeName(workingFolder);
-    if (!workingFolder.isEmpty())
-        posix_spawn_file_actions_addchdir_np(&actions, folder.constData());
-    // A session of its own, every signal as a fresh program has it.
-    sigset_t none;
-    sigset_t defaults;
-    sigemptyset(&none);
-    sigemptyset(&defaults);
-    for (const int signal : { SIGTERM, SIGINT, SIGHUP, SIGPIPE, SIGCHLD })
-        sigaddset(&defaults, signal);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setsigdefault(&attributes, &defaults);
-    posix_spawnattr_setflags(
-        &attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-    pid_t pid = 0;
-    const int error = ::posix_spawn(&pid, argv.front(), &actions, &attributes, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
-    if (error != 0)
-        return { ProgramStart::Outcome::NotStarted, QString::fromLocal8Bit(std::strerror(error)) };
+    QString error;
+    const pid_t pid = spawnQuietly(program, arguments, workingFolder, &error);
+    if (pid == 0)
+        return { ProgramStart::Outcome::NotStarted, error };
 
     QElapsedTimer watched;
     watched.start();
@@ -162,17 +192,55 @@ ProgramStart startAndWatch(const QString& program, const QStringList& arguments,
         const pid_t ended = ::waitpid(pid, &status, WNOHANG);
         if (ended == pid) {
             const bool success = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-            return { success ? ProgramStart::Outcome::Handed : ProgramStart::Outcome::Failed,
-                exitText(status) };
+            // Ended well only counts where another bell program holds the folder (it was asked to show).
+            if (success && bellProgramRunsOn(dataFolder))
+                return { ProgramStart::Outcome::Handed, exitText(status) };
+            return { ProgramStart::Outcome::Failed, exitText(status) };
         }
-        if (ended < 0 && errno != EINTR)
-            return { ProgramStart::Outcome::Running, QStringLiteral("not watched: %1").arg(errno) };
         if (bellProgramRunsOn(dataFolder) && lockHolder(dataFolder).pid == pid)
             return { ProgramStart::Outcome::Running, QStringLiteral("holds its data folder") };
         if (watched.elapsed() > watchMs)
-            return { ProgramStart::Outcome::Running, QStringLiteral("runs") };
+            break;
         QThread::msleep(kPollMs);
     }
+    // Still there without its folder: a start error waiting for a click nobody gives, or a hang.
+    if (bellProgramRunsOn(dataFolder)) {
+        // Another one holds the folder (the lock's holder could not be read as this one): it runs.
+        return { ProgramStart::Outcome::Running, QStringLiteral("runs; the folder is held") };
+    }
+    ::kill(pid, SIGTERM);
+    for (int i = 0; i < 30 && ::waitpid(pid, nullptr, WNOHANG) == 0; ++i)
+        QThread::msleep(kPollMs);
+    if (::waitpid(pid, nullptr, WNOHANG) == 0) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+    }
+    return { ProgramStart::Outcome::Failed,
+        QStringLiteral("did not take its data folder within %1 s").arg(watchMs / 1000) };
+}
+
+qint64 startDetachedQuietly(
+    const QString& program, const QStringList& arguments, const QString& workingFolder)
+{
+    return spawnQuietly(program, arguments, workingFolder, nullptr);
+}
+
+QString guardBellProgram(qint64 updater, const QString& program, const QString& dataFolder)
+{
+    const int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, static_cast<pid_t>(updater), 0));
+    if (pidfd >= 0) {
+        pollfd ended { pidfd, POLLIN, 0 };
+        while (::poll(&ended, 1, -1) < 0 && errno == EINTR) { }
+        ::close(pidfd);
+    }
+    if (bellProgramRunsOn(dataFolder))
+        return QStringLiteral("the updater ended; a bell program runs");
+    const qint64 pid = startDetachedQuietly(
+        program, { QStringLiteral("--data-dir"), dataFolder }, QFileInfo(program).absolutePath());
+    return pid > 0
+        ? QStringLiteral("the updater ended without starting a bell program: started %1").arg(program)
+        : QStringLiteral("the updater ended without starting a bell program: %1 could not be started")
+              .arg(program);
 }
 
 } // namespace tanvolet

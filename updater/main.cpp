@@ -17,9 +17,11 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QThread>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -30,18 +32,25 @@ TANVOLET_VERSION_MARK;
 
 namespace {
 
-// How long a started bell program is watched for an end at once (it takes its folder's lock within a second
-// or two when it comes up).
-constexpr int kStartWatchMs = 10000;
+// How long a started bell program may take to come up and take its folder's lock (a second or two on a usual
+// machine, more on an old one just after an update).
+constexpr int kStartWatchMs = 30000;
 // The bell program's unload waits for the amplifier's confirmation for up to 5 s after a SIGTERM.
 constexpr int kBellEndWaitMs = 30000;
+// A bell program asked to end that still holds its folder when the run is over is waited for this long.
+constexpr int kSignalledEndWaitMs = 120000;
 
 // After a run that installed nothing, the bell program runs again on its folder, unless it still runs (it is
-// ended only for the switch itself).
-void startBellProgramAgain(const UpdateSetup& setup)
+// ended only for the switch itself). One that this run asked to end may still be ending: waited for.
+void startBellProgramAgain(const UpdateSetup& setup, int waitMs)
 {
-    if (bellProgramRunsOn(setup.dataFolder))
-        return;
+    QElapsedTimer waited;
+    waited.start();
+    while (bellProgramRunsOn(setup.dataFolder)) {
+        if (waited.elapsed() >= waitMs)
+            return;
+        QThread::msleep(200);
+    }
     const QString program = QDir(setup.programFolder).filePath(bellProduct().executable);
     if (QFileInfo(program).isFile() && setup.startProgram)
         setup.startProgram(program);
@@ -52,11 +61,16 @@ void startBellProgramAgain(const UpdateSetup& setup)
 int main(int argc, char** argv)
 {
     QString dataDir;
+    qint64 guarded = 0;
     for (int i = 1; i < argc; ++i) {
         const QString argument = QString::fromLocal8Bit(argv[i]);
         if (argument == QLatin1String("--version")) {
             std::printf("yenilemat %s\n", TANVOLET_FILE_VERSION);
             return 0;
+        }
+        if (argument == QLatin1String("--guard") && i + 1 < argc) {
+            guarded = QString::fromLocal8Bit(argv[++i]).toLongLong();
+            continue;
         }
         if (argument == QLatin1String("--data-dir") && i + 1 < argc) {
             dataDir = QString::fromLocal8Bit(argv[++i]);
@@ -64,9 +78,21 @@ int main(int argc, char** argv)
             dataDir = argument.mid(11);
         }
     }
+    const QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (guarded > 0) {
+        // The guard of an installation (started by the updater itself right before it ends the bell program):
+        // should the updater be killed from then on, the school gets its bell program back.
+        QCoreApplication core(argc, argv);
+        const QString folder = QCoreApplication::applicationDirPath();
+        const QString data = resolveDataFolder(dataDir, env);
+        SystemClock clock;
+        EventLog log(QDir(data).filePath(QStringLiteral("logs/yenilemat")), clock, false);
+        log.write(QStringLiteral("guard: %1")
+                      .arg(guardBellProgram(guarded, QDir(folder).filePath(bellProduct().executable), data)));
+        return 0;
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("yenilemat"));
-    const QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
 
     UpdateSetup setup;
     setup.programFolder = QCoreApplication::applicationDirPath();
@@ -79,12 +105,16 @@ int main(int argc, char** argv)
     setup.log = [&log](const QString& line) { log.write(line); };
     log.write(QStringLiteral("started: program folder %1, data folder %2")
                   .arg(setup.programFolder, setup.dataFolder));
-    setup.startProgram
-        = [dataDir, folder = setup.programFolder, data = setup.dataFolder](const QString& program) {
-              const QStringList arguments
-                  = dataDir.isEmpty() ? QStringList() : QStringList { QStringLiteral("--data-dir"), dataDir };
-              return startAndWatch(program, arguments, folder, data, kStartWatchMs);
-          };
+    // The data folder as resolved here, whole: a relative one would be read from the program's folder.
+    setup.startProgram = [folder = setup.programFolder, data = setup.dataFolder](const QString& program) {
+        return startAndWatch(program, { QStringLiteral("--data-dir"), data }, folder, data, kStartWatchMs);
+    };
+    setup.startGuard = [folder = setup.programFolder, data = setup.dataFolder] {
+        startDetachedQuietly(QCoreApplication::applicationFilePath(),
+            { QStringLiteral("--guard"), QString::number(QCoreApplication::applicationPid()),
+                QStringLiteral("--data-dir"), data },
+            folder);
+    };
     setup.endBellProgram = [data = setup.dataFolder, folder = setup.programFolder] {
         return endBellProgram(data, QDir(folder).filePath(bellProduct().executable), kBellEndWaitMs);
     };
@@ -107,7 +137,7 @@ int main(int argc, char** argv)
     window.showPair();
     const int code = app.exec();
     if (!run.installedNew() && !run.startedBellProgram())
-        startBellProgramAgain(setup);
+        startBellProgramAgain(setup, run.signalledBellProgram() ? kSignalledEndWaitMs : 0);
     log.write(QStringLiteral("ended"));
     // At once: a transfer still running on its thread is simply dropped (an installation is safe to cut at
     // any point); no destructor waits for the network.

@@ -29,6 +29,8 @@ const QString kUyari = QStringLiteral("Uyarı");
 const QString kDownloadName = QStringLiteral("exetemp.arj");
 
 constexpr int kQueryTimeoutSeconds = 10;
+// The connection's answer when the internet is there but the file server does not answer.
+constexpr int kServerUnreachable = -1;
 constexpr int kBackupsKept = 3;
 
 enum Downloaded { DownloadOk = 0, DownloadNoConnection = 1, DownloadFailed = 2 };
@@ -258,9 +260,23 @@ void UpdateRun::update()
             ftp.shareCancelFlag(cancel);
             if (ftp.FtpBaglan())
                 return std::pair { static_cast<int>(FtpSession::Failure::None), QString() };
+            // The internet answered: a server that does not is the server's fault, not the connection's.
+            if (ftp.lastFailure() == FtpSession::Failure::NoConnection)
+                return std::pair { kServerUnreachable, ftp.lastError() };
             return std::pair { static_cast<int>(ftp.lastFailure()), ftp.lastError() };
         },
         [](UpdateRun* run, std::pair<int, QString> result) {
+            if (result.first == kServerUnreachable) {
+                if (run->m_setup.log)
+                    run->m_setup.log(
+                        QStringLiteral("the file server does not answer: %1").arg(result.second));
+                run->tell(
+                    QStringLiteral("Güncelleme sunucusuna ulaşılamadı, lütfen daha sonra tekrar deneyiniz."),
+                    kUyari, UpdateView::Icon::Critical);
+                run->m_view.setUpdateEnabled(true);
+                run->m_view.setExitEnabled(true);
+                return;
+            }
             run->connected(static_cast<FtpSession::Failure>(result.first), result.second);
         });
 }
@@ -380,7 +396,6 @@ bool UpdateRun::backUp()
         return false;
     }
     durum(2);
-    pruneBackups(folder.filePath(QStringLiteral("Yedek")), kBackupsKept);
     reach("yedek");
     return true;
 }
@@ -456,9 +471,12 @@ void UpdateRun::afterSending(SendResult result)
     case SendResult::NoConnection:
         tell(QStringLiteral("İnternet bağlantısı bulunamadı, lütfen kontrol edip tekrar deneyin"), kUyari,
             UpdateView::Icon::Critical);
+        dropBackup();
         finish();
         break;
     case SendResult::Failed:
+        if (m_setup.log)
+            m_setup.log(QStringLiteral("the database copy could not be made or sent; the update goes on"));
         tell(QStringLiteral("Bir hata oluştu, lütfen daha sonra tekrar deneyin"), kUyari,
             UpdateView::Icon::Critical);
         break;
@@ -532,37 +550,49 @@ void UpdateRun::downloaded(int result, const QString& archive, const QString& ve
     const Product& product = bellProduct();
     inBackground<std::pair<InstallResult, int>>(
         [archive, folder = m_setup.programFolder, executable = product.executable,
-            checkpoint = m_setup.checkpoint, endBell = m_setup.endBellProgram, tryMs = m_setup.tryProgramMs] {
-            auto ended = BellProgramEnd::NotRunning;
+            checkpoint = m_setup.checkpoint, endBell = m_setup.endBellProgram, guard = m_setup.startGuard,
+            tryMs = m_setup.tryProgramMs] {
+            int ended = -1; // the switch not reached
             InstallSteps steps;
             steps.checkpoint = checkpoint;
             steps.tryProgram = [executable, tryMs](const QString& program, QString* detail) {
                 *detail = versionAnswerProblem(program, executable, tryMs);
                 return detail->isEmpty();
             };
-            steps.beforeSwitch = [endBell, &ended] {
-                if (endBell)
-                    ended = endBell();
-                return ended != BellProgramEnd::StillRunning;
+            steps.beforeSwitch = [endBell, guard, &ended] {
+                if (guard)
+                    guard();
+                const BellProgramEnd end = endBell ? endBell() : BellProgramEnd::NotRunning;
+                ended = static_cast<int>(end);
+                return end != BellProgramEnd::StillRunning;
             };
             const InstallResult result = installRelease(archive, folder, executable, steps);
-            return std::pair { result, static_cast<int>(ended) };
+            return std::pair { result, ended };
         },
         [version](UpdateRun* run, std::pair<InstallResult, int> outcome) {
-            run->switched(outcome.first, static_cast<BellProgramEnd>(outcome.second), version);
+            run->switched(outcome.first,
+                outcome.second < 0
+                    ? std::nullopt
+                    : std::optional<BellProgramEnd>(static_cast<BellProgramEnd>(outcome.second)),
+                version);
         });
 }
 
-void UpdateRun::switched(const InstallResult& installed, BellProgramEnd ended, const QString& version)
+void UpdateRun::switched(
+    const InstallResult& installed, std::optional<BellProgramEnd> endedForSwitch, const QString& version)
 {
     const QString archive = QDir(m_setup.programFolder).filePath(kDownloadName);
-    if (m_setup.log) {
+    if (m_setup.log && endedForSwitch) {
         static const char* const kEnds[]
             = { "no bell program ran on the data folder", "the bell program was ended for the switch",
+                  "the bell program did not end in time: it was killed for the switch",
                   "the bell program of the data folder runs from another file: left running",
-                  "the bell program did not end in time" };
-        m_setup.log(QString::fromLatin1(kEnds[static_cast<int>(ended)]));
+                  "the bell program did not end, not even when killed" };
+        m_setup.log(QString::fromLatin1(kEnds[static_cast<int>(*endedForSwitch)]));
     }
+    const BellProgramEnd ended = endedForSwitch.value_or(BellProgramEnd::NotRunning);
+    const bool bellEnded = ended == BellProgramEnd::Ended || ended == BellProgramEnd::Killed;
+    m_signalledBell = bellEnded || ended == BellProgramEnd::StillRunning;
     switch (installed.outcome) {
     case InstallResult::Outcome::Installed:
         break;
@@ -593,7 +623,7 @@ void UpdateRun::switched(const InstallResult& installed, BellProgramEnd ended, c
             m_setup.log(QStringLiteral("installation failed: %1").arg(installed.detail));
         durum(14);
         endInstalling();
-        if (ended == BellProgramEnd::Ended)
+        if (bellEnded)
             startOldProgramThenTell(QStringLiteral("Bir hata oldu lütfen tekrar deneyiniz."));
         else
             tell(QStringLiteral("Bir hata oldu lütfen tekrar deneyiniz."), m_caption,
@@ -603,6 +633,7 @@ void UpdateRun::switched(const InstallResult& installed, BellProgramEnd ended, c
     m_installedNew = true;
     if (m_setup.log)
         m_setup.log(QStringLiteral("installed version %1").arg(version));
+    pruneBackups(QDir(m_setup.programFolder).filePath(QStringLiteral("Yedek")), kBackupsKept);
     QFile::remove(archive);
     QFile::remove(archive + QStringLiteral(".minisig"));
     reach("baslatma");
@@ -644,6 +675,7 @@ void UpdateRun::newProgramStarted(const ProgramStart& start, BellProgramEnd ende
     }
     m_installedNew = false;
     m_view.showInstalling(false);
+    dropBackup();
     startOldProgramThenTell(
         QStringLiteral("Yeni versiyon bu bilgisayarda başlatılamadı: önceki versiyon geri "
                        "yüklendi ve zil programı onunla yeniden başlatıldı."));
@@ -686,8 +718,17 @@ void UpdateRun::finish()
     Q_EMIT finished();
 }
 
+void UpdateRun::dropBackup()
+{
+    if (m_backupFolder.isEmpty())
+        return;
+    QDir(m_backupFolder).removeRecursively();
+    m_backupFolder.clear();
+}
+
 void UpdateRun::endInstalling()
 {
+    dropBackup();
     removeDownloadLeftovers(m_setup.programFolder, kDownloadName);
     m_view.showInstalling(false);
     m_installing = false;

@@ -13,6 +13,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace tanvolet {
 
@@ -69,6 +70,9 @@ struct UpdateSetup
     // Ends the bell program that runs on the data folder through its unload, right before the new files are
     // switched in, and waits for its end. Called on a worker thread.
     std::function<BellProgramEnd()> endBellProgram;
+    // Starts the guard that starts a bell program again should this updater be killed from the moment the
+    // bell program is ended on (called on a worker thread, right before endBellProgram).
+    std::function<void()> startGuard;
     // How long the unpacked program may take to answer --version.
     int tryProgramMs = 30000;
     // Called with the name of each step reached ("yedek", "indiriliyor" halfway through the download,
@@ -108,6 +112,8 @@ public:
     bool installedNew() const { return m_installedNew; }
     // Whether this run started the bell program (the new one, or the old one again after a failed switch).
     bool startedBellProgram() const { return m_startedBell; }
+    // Whether this run asked the bell program to end (it may still be ending when the run is over).
+    bool signalledBellProgram() const { return m_signalledBell; }
     bool querying() const;
 
     // The backup stamp of a moment: ddMMyyyy_HHmmss.
@@ -135,13 +141,16 @@ private:
     void afterSending(SendResult result);
     void download(const QString& version);
     void downloaded(int result, const QString& archive, const QString& version);
-    void switched(const InstallResult& result, BellProgramEnd ended, const QString& version);
+    // ended: how the bell program was ended for the switch; none when the switch was not reached.
+    void switched(const InstallResult& result, std::optional<BellProgramEnd> ended, const QString& version);
     void newProgramStarted(const ProgramStart& start, BellProgramEnd ended);
     // After a switch that failed or a new program that did not start: the bell program is started again
     // before any message waits for a click, then the text is shown.
     void startOldProgramThenTell(const QString& text);
     // The program saved by backUp() put back in place; false when it could not be.
     bool restoreBackup();
+    // This run's backup goes again when nothing was installed: the older ones are kept.
+    void dropBackup();
     void reach(const char* step);
     // The step list's line and the message box, each also written to the log.
     void durum(int code);
@@ -167,6 +176,7 @@ private:
     bool m_installing = false;
     bool m_installedNew = false;
     bool m_startedBell = false;
+    bool m_signalledBell = false;
     QString m_backupFolder;
     int m_repeats = 0;
 };

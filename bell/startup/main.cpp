@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <csignal>
 #include <cstdio>
 
 using namespace tanvolet;
@@ -16,6 +17,9 @@ TANVOLET_VERSION_MARK;
 
 int main(int argc, char** argv)
 {
+    // Its standard error is only a copy of the event log: a reader that went away must not end the program
+    // (a write to a closed pipe would, before any unload switched the amplifier off).
+    std::signal(SIGPIPE, SIG_IGN);
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));

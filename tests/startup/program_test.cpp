@@ -161,6 +161,36 @@ TEST(Program, CreatesTheDatabaseStartsRunsOnceAndASecondStartEndsAtOnce)
     first.waitForFinished(10000);
 }
 
+// Whoever read its standard error went away (a pipe into a program that ended): the bell program runs on, and
+// a SIGTERM still ends it through its unload; a write to the closed pipe must not kill it first.
+TEST(Program, AReaderOfItsStandardErrorThatGoesAwayDoesNotEndIt)
+{
+    QTemporaryDir home;
+    const QString data = home.filePath("veri");
+    ASSERT_EQ(runToEnd({ "--data-dir", data, "--create-database" }, home.path()).exitCode, 0);
+    QProcess pipeline;
+    pipeline.setProcessEnvironment(programEnvironment(home.path()));
+    pipeline.start(
+        "sh", { "-c", "\"$0\" --data-dir \"$1\" 2>&1 | head -c 10 > /dev/null", TANVOLET_BINARY, data });
+    ASSERT_TRUE(pipeline.waitForStarted(10000));
+    const QString lock = QDir(data).filePath("tanvolet.lock");
+    qint64 pid = 0;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            pid = readFile(lock).split(' ').value(0).toLongLong();
+            return pid > 0;
+        },
+        30000));
+    QTest::qWait(1000); // the reader has gone; the program has written more since
+    ASSERT_EQ(::kill(static_cast<pid_t>(pid), SIGTERM), 0);
+    ASSERT_TRUE(pipeline.waitForFinished(20000));
+    QString today;
+    for (const QString& name : QDir(QDir(data).filePath("logs")).entryList({ "*.log" }, QDir::Files))
+        today += QString::fromUtf8(readFile(QDir(data).filePath("logs/" + name)));
+    EXPECT_TRUE(today.contains("program ending: SIGTERM received")) << today.toStdString();
+    EXPECT_TRUE(today.contains("program closing")) << today.toStdString();
+}
+
 TEST(Program, StartStopsWithATurkishMessageWhenTheDatabaseIsMissingOrDamaged)
 {
     QTemporaryDir home;

@@ -18,16 +18,22 @@
 
 namespace tanvolet::test {
 
-// A stand-in for the bell program: a script that carries a version mark, answers --version and notes each
-// start beside itself. fails: "version" for a program that cannot even answer --version (a library missing),
-// "start" for one that answers it but dies at once when started.
+// A stand-in for the bell program: a script that carries a version mark, answers --version, notes each start
+// beside itself and, started on a data folder, holds that folder's lock for three seconds with its pid in it
+// (as the bell program does; a second start finds it held and ends well). fails: "version" for a program that
+// cannot even answer --version (a library missing), "start" for one that answers it but dies at once, "hang"
+// for one that starts but never takes its folder.
 inline QByteArray fakeProgram(const QString& version, const QString& fails = {})
 {
     const QString answer = fails == "version" ? QString("echo 'cannot open shared object file' >&2; exit 127")
                                               : QString("echo tanvolet %1; exit 0").arg(version);
-    const QString start = fails == "start" ? QString("exit 1") : QString();
-    return QString("#!/bin/sh\n# TANVOLET-SURUM:%1\nif [ \"$1\" = --version ]; then %2; fi\n%3\necho %1 >> "
-                   "\"$(dirname \"$0\")/baslatildi\"\n")
+    const QString start = fails == "start" ? QString("exit 1")
+        : fails == "hang"                  ? QString("exec sleep 600")
+                                           : QString();
+    return QString("#!/bin/sh\n# TANVOLET-SURUM:%1\nif [ \"$1\" = --version ]; then %2; fi\n%3\n"
+                   "echo %1 >> \"$(dirname \"$0\")/baslatildi\"\n"
+                   "if [ \"$1\" = --data-dir ]; then exec flock -n -E 0 \"$2/tanvolet.lock\" sh -c "
+                   "'echo \"$PPID here\" > \"$0\"; sleep 3' \"$2/tanvolet.lock\"; fi\n")
         .arg(version, answer, start)
         .toUtf8();
 }

@@ -77,7 +77,7 @@ struct Updating
         setup.startProgram
             = [this, folder = setup.programFolder, data = setup.dataFolder](const QString& program) {
                   started << program;
-                  return startAndWatch(program, {}, folder, data, 5000);
+                  return startAndWatch(program, { "--data-dir", data }, folder, data, 5000);
               };
         run = std::make_unique<UpdateRun>(setup, view, timerFactory ? *timerFactory : timers);
         QObject::connect(run.get(), &UpdateRun::finished, [this] { ended = true; });
@@ -271,6 +271,8 @@ TEST(UpdateRun, AReleaseThatIsNotTheMakersOrNotWholeIsNeverInstalled)
         EXPECT_TRUE(r.started.isEmpty());
         EXPECT_FALSE(QFileInfo::exists(world.program.filePath("..").append("/tanvolet")));
         EXPECT_TRUE(r.view.updateEnabled);
+        // The backup of a run that installed nothing goes with it.
+        EXPECT_TRUE(QDir(world.program.filePath("Yedek")).isEmpty());
         r.run.reset(); // the updater ends; its lock on the folder goes with it
         EXPECT_EQ(QDir(world.program.path())
                       .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
@@ -282,14 +284,15 @@ TEST(UpdateRun, AReleaseThatIsNotTheMakersOrNotWholeIsNeverInstalled)
 // program that dies at once gives way to the backup, which is started again before the message waits.
 TEST(UpdateRun, TheBellProgramEndsOnlyForTheSwitchAndANewProgramThatDiesAtOnceGivesWayToTheBackup)
 {
-    for (const bool dies : { false, true }) {
-        SCOPED_TRACE(dies ? "dies at once" : "starts");
+    for (const QString fails : { "", "start", "hang" }) {
+        SCOPED_TRACE(fails.isEmpty() ? "starts" : fails.toStdString());
+        const bool dies = !fails.isEmpty();
         UpdateWorld world;
         ASSERT_TRUE(world.keysMade);
         const QByteArray old = readFile(world.programFile());
         world.announce("9.1.0.5");
-        ASSERT_TRUE(world.publish(
-            "9.1.0.5", { "tanvolet=" + QString::fromUtf8(fakeProgram("9.1.0.5", dies ? "start" : "")) }));
+        ASSERT_TRUE(
+            world.publish("9.1.0.5", { "tanvolet=" + QString::fromUtf8(fakeProgram("9.1.0.5", fails)) }));
         UpdateSetup setup = world.setup("");
         QStringList endedWith; // the program file in place when the bell program was ended
         setup.endBellProgram = [&] {
@@ -434,7 +437,7 @@ TEST(UpdateRun, TheBannersDoubleClickSkipsTheDatabaseForTheRestOfTheRun)
 TEST(UpdateRun, ServersThatCannotBeReachedOrFilesThatAreMissing)
 {
     {
-        SCOPED_TRACE("no file server");
+        SCOPED_TRACE("no file server, the internet there");
         UpdateWorld world;
         world.announce("9.1.0.5");
         UpdateSetup setup = world.setup();
@@ -444,7 +447,8 @@ TEST(UpdateRun, ServersThatCannotBeReachedOrFilesThatAreMissing)
         r.run->cmdGuncelle_Click();
         ASSERT_TRUE(r.settle());
         ASSERT_EQ(r.view.messages.size(), 1u);
-        EXPECT_EQ(r.view.messages[0].text, "İnternet bağlantınız bulunamadı");
+        EXPECT_EQ(r.view.messages[0].text,
+            "Güncelleme sunucusuna ulaşılamadı, lütfen daha sonra tekrar deneyiniz.");
         EXPECT_EQ(r.view.messages[0].title, "Uyarı");
         EXPECT_FALSE(r.view.steps.contains(5));
         EXPECT_TRUE(r.view.updateEnabled);
@@ -634,7 +638,8 @@ template <bool Tls> void updateAgainstVsftpd()
     if (Tls) {
         // The login after the TLS handshake, the transfers protected as well.
         const QString log = world.ftp.log();
-        EXPECT_LT(log.indexOf("234 Proceed with negotiation."), log.indexOf("USER morva")) << log.toStdString();
+        EXPECT_LT(log.indexOf("234 Proceed with negotiation."), log.indexOf("USER morva"))
+            << log.toStdString();
         EXPECT_TRUE(log.contains("200 PROT now Private.")) << log.toStdString();
     }
 }

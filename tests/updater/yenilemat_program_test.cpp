@@ -1,6 +1,7 @@
 #include "common/ftp/versions.h"
 #include "tests/support/printers.h"
 #include "tests/updater/update_fixture.h"
+#include "updater/bell_process.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -8,6 +9,7 @@
 #include <QJsonDocument>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <csignal>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -42,9 +44,14 @@ struct InstalledUpdater
 
     // Starts the updater under a private X server, carries the steps out through the accessibility tree and
     // returns the driver's exit code. stopAt: the step at which the updater kills itself.
-    int drive(const QJsonArray& steps, const QString& stopAt = {}, QString* errors = nullptr) const
+    // relativeData: the data folder given as a path relative to the driver's working folder.
+    int drive(const QJsonArray& steps, const QString& stopAt = {}, QString* errors = nullptr,
+        bool relativeData = false) const
     {
         QProcess driver;
+        const QFileInfo data(world.data.path());
+        if (relativeData)
+            driver.setWorkingDirectory(data.absolutePath());
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("XDG_CONFIG_HOME", home.filePath("config"));
         env.insert("DRIVE_APP", "yenilemat");
@@ -54,7 +61,8 @@ struct InstalledUpdater
             env.insert("YENILEMAT_DURDUR", stopAt);
         driver.setProcessEnvironment(env);
         driver.start("dbus-run-session",
-            { "--", "/usr/bin/python3", WINDOW_DRIVER, world.programFile("yenilemat"), world.data.path(),
+            { "--", "/usr/bin/python3", WINDOW_DRIVER, world.programFile("yenilemat"),
+                relativeData ? data.fileName() : world.data.path(),
                 QString::fromUtf8(QJsonDocument(steps).toJson(QJsonDocument::Compact)) });
         if (!driver.waitForFinished(180000)) {
             driver.kill();
@@ -98,7 +106,8 @@ TEST(Yenilemat, UpdatesThroughItsWindowAndStartsTheNewProgram)
     ASSERT_TRUE(world.publish("9.1.0.5", { "tanvolet=" + QString::fromUtf8(fakeProgram("9.1.0.5")) }));
     InstalledUpdater updater(world);
     QString errors;
-    ASSERT_EQ(updater.drive(kUpdate, {}, &errors), 0) << errors.toStdString();
+    // Started on a data folder given relative to where it was started: the new program gets it whole.
+    ASSERT_EQ(updater.drive(kUpdate, {}, &errors, true), 0) << errors.toStdString();
     // The new program was started by the updater (it notes its version when it starts).
     EXPECT_TRUE(
         QTest::qWaitFor([&] { return QFileInfo::exists(world.program.filePath("baslatildi")); }, 10000));
@@ -107,6 +116,7 @@ TEST(Yenilemat, UpdatesThroughItsWindowAndStartsTheNewProgram)
     const QString log = updaterLog(world);
     EXPECT_TRUE(log.contains("Sunucuya bağlanılıyor.")) << log.toStdString();
     EXPECT_TRUE(log.contains("installed version 9.1.0.5")) << log.toStdString();
+    EXPECT_TRUE(log.contains("new program started (holds its data folder)")) << log.toStdString();
     EXPECT_FALSE(log.contains("tol258")); // never the account's password
     EXPECT_EQ(QDir(world.ftp.path("morva/Veritabanlari/okullar/ataturk-lisesi/tanvolet"))
                   .entryList(QDir::Files)
@@ -128,8 +138,10 @@ TEST(Yenilemat, KilledAtAnyStepTheProgramStillStartsAndTheNextRunFinishes)
     {
         const char* step;
         const char* startsAs; // the program the folder holds after the kill
-    } kills[] = { { "yedek", "9.1.0.2" }, { "indiriliyor", "9.1.0.2" }, { "indirildi", "9.1.0.2" },
-        { "acildi", "9.1.0.2" }, { "tasiniyor", "9.1.0.2" }, { "baslatma", "9.1.0.5" } };
+        bool guarded; // from the switch on, a guard starts the bell program again after the kill
+    } kills[] = { { "yedek", "9.1.0.2", false }, { "indiriliyor", "9.1.0.2", false },
+        { "indirildi", "9.1.0.2", false }, { "acildi", "9.1.0.2", false }, { "tasiniyor", "9.1.0.2", true },
+        { "baslatma", "9.1.0.5", true } };
     for (const auto& kill : kills) {
         SCOPED_TRACE(kill.step);
         UpdateWorld world;
@@ -145,6 +157,19 @@ TEST(Yenilemat, KilledAtAnyStepTheProgramStillStartsAndTheNextRunFinishes)
                 kill.step, &errors),
             0)
             << errors.toStdString();
+        if (kill.guarded) {
+            // The school is not left without bells: the guard started what the folder holds.
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] { return QFileInfo::exists(world.program.filePath("baslatildi")); }, 15000));
+            EXPECT_EQ(readFile(world.program.filePath("baslatildi")).trimmed(), kill.startsAs);
+            EXPECT_TRUE(
+                updaterLog(world).contains("guard: the updater ended without starting a bell program"))
+                << updaterLog(world).toStdString();
+            QTest::qWait(3500); // the started stand-in lets its folder go
+        } else {
+            QTest::qWait(500);
+            EXPECT_FALSE(QFileInfo::exists(world.program.filePath("baslatildi")));
+        }
         const QString version = startsAs(world);
         EXPECT_EQ(version, kill.startsAs);
         // Once the program is new, the whole release is in place.
@@ -337,4 +362,41 @@ TEST(Yenilemat, WithoutTheProgramInItsFolderItSaysSoAndEnds)
             {}, &errors),
         0)
         << errors.toStdString();
+}
+
+// Only the folder's own bell program is ended; one that hangs past the wait is killed, so that it cannot end
+// later on the signal with no one to start it again.
+TEST(EndBellProgram, AnotherFilesProgramIsLeftRunningAndAHungOneIsKilled)
+{
+    QTemporaryDir folder;
+    const QString program = folder.filePath("tanvolet");
+    ASSERT_TRUE(QFile::copy(TANVOLET_BINARY, program));
+    const QString data = folder.filePath("veri");
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("HOME", folder.path());
+    env.insert("XDG_CONFIG_HOME", folder.filePath("config"));
+    env.insert("XDG_RUNTIME_DIR", folder.path());
+    env.insert("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent");
+    env.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent");
+    QProcess create;
+    create.setProcessEnvironment(env);
+    create.start(program, { "--data-dir", data, "--create-database" });
+    ASSERT_TRUE(create.waitForFinished(60000) && create.exitCode() == 0);
+    QProcess bell;
+    bell.setProcessEnvironment(env);
+    bell.setStandardErrorFile(QProcess::nullDevice());
+    bell.start(program, { "--data-dir", data });
+    ASSERT_TRUE(bell.waitForStarted(10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bellProgramRunsOn(data); }, 30000));
+
+    EXPECT_EQ(endBellProgram(data, folder.filePath("baska/tanvolet"), 2000), BellProgramEnd::Elsewhere);
+    EXPECT_EQ(bell.state(), QProcess::Running);
+
+    ::kill(static_cast<pid_t>(bell.processId()), SIGSTOP); // it hangs
+    EXPECT_EQ(endBellProgram(data, program, 2000), BellProgramEnd::Killed);
+    EXPECT_FALSE(bellProgramRunsOn(data));
+    ASSERT_TRUE(bell.waitForFinished(10000));
+    EXPECT_EQ(bell.exitStatus(), QProcess::CrashExit);
+    EXPECT_EQ(endBellProgram(data, program, 2000), BellProgramEnd::NotRunning);
 }
