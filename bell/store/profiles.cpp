@@ -89,7 +89,8 @@ bool createMainProfileOnFirstStart(Database& db, bool* created)
             { name, QString::fromLatin1(kNoRangeStart), QString::fromLatin1(kNoRangeEnd),
                 QString::fromUtf8(kMainMark) },
             &step);
-        for (const QString& table : profileTables()) {
+        // The special bells too: a school's timetable from before profiles keeps its special bells.
+        for (const QString& table : profileTables() + QStringList { QStringLiteral("TABLEOZELZIL") }) {
             if (!step)
                 return false;
             db.run(QStringLiteral("UPDATE %1 SET DUZEN = ?").arg(table), { name }, &step);

@@ -81,7 +81,10 @@ TEST(FirstStart, CreatesTheMainProfileAndGivesItEveryRowOnce)
     ASSERT_TRUE(execSql(path,
         "INSERT INTO TABLELISTEARA (SARKIISIMARA, SARKIPATHARA) VALUES ('Marş', '/m.mp3');"
         "INSERT INTO TABLEANONS (TARIH, SAAT, SUREC, SEVIYE, SES_DOSYASI) VALUES "
-        "('-', '10:00', 'Günlük', '7', 'Amfiyi Aç')"));
+        "('-', '10:00', 'Günlük', '7', 'Amfiyi Aç');"
+        // A school's special bell from before profiles existed.
+        "INSERT INTO TABLEOZELZIL (GUN, DERS, OGRENCI, DUZEN) VALUES (1, 1, '1|/zil/ozel.mp3|8|18|0||7|0', "
+        "'')"));
     Database db(path);
     ASSERT_TRUE(db.open());
 
@@ -97,6 +100,8 @@ TEST(FirstStart, CreatesTheMainProfileAndGivesItEveryRowOnce)
     }
     EXPECT_EQ(
         queryRows(path, "SELECT COUNT(*) FROM TABLELISTEARA WHERE DUZEN = 'Ana Düzen'"), QStringList { "1" });
+    EXPECT_EQ(queryRows(path, "SELECT OGRENCI, DUZEN FROM TABLEOZELZIL WHERE OGRENCI <> ''"),
+        QStringList { "1|/zil/ozel.mp3|8|18|0||7|0|Ana Düzen" });
 
     ASSERT_TRUE(execSql(
         path, "INSERT INTO TABLELISTEDERS (SARKIISIMDERS, SARKIPATHDERS, DUZEN) VALUES ('x', '/x', '')"));

@@ -385,10 +385,18 @@ TEST(EndBellProgram, AnotherFilesProgramIsLeftRunningAndAHungOneIsKilled)
     ASSERT_TRUE(create.waitForFinished(60000) && create.exitCode() == 0);
     QProcess bell;
     bell.setProcessEnvironment(env);
-    bell.setStandardErrorFile(QProcess::nullDevice());
+    bell.setReadChannel(QProcess::StandardError);
     bell.start(program, { "--data-dir", data });
     ASSERT_TRUE(bell.waitForStarted(10000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return bellProgramRunsOn(data); }, 30000));
+    // Up and handling its signals (its start is logged once its window runs).
+    QString started;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            started += QString::fromUtf8(bell.readAllStandardError());
+            return started.contains("started:");
+        },
+        30000));
+    ASSERT_TRUE(bellProgramRunsOn(data));
 
     EXPECT_EQ(endBellProgram(data, folder.filePath("baska/tanvolet"), 2000), BellProgramEnd::Elsewhere);
     EXPECT_EQ(bell.state(), QProcess::Running);
