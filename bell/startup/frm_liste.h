@@ -135,7 +135,8 @@ public:
     // have.
     bool flushScheduleWrites(int ms);
     // A companion program's button ("Yenilemat", "Alimat", "Verimat"): with a usable internet the program is
-    // refreshed from the maker's server, then started in the bell program's place, which ends at once.
+    // refreshed from the maker's server, then started. The bells ring on for the updater (it ends this program
+    // itself, only to switch the new files in); Alimat and Verimat work on the database, so this program ends.
     void companionButton(const QString& name);
     // "Destek Al": a fresh, signed copy of the remote-support tool is fetched and started.
     void DestekAl();
