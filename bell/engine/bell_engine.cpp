@@ -178,6 +178,10 @@ void BellEngine::onTick()
         raiseEndOfDay();
         return; // the tick stays stopped until the user's choice
     }
+    for (const WorkItem& item : list) {
+        if (item.Is2 == kWorkPowerOff && item.Saat == now && m_listDate == nowTime.date())
+            m_powerOffPending = now; // its items first
+    }
 
     // An item waiting for the amplifier keeps the position: it plays when the amplifier is ready.
     if (m_itemWaits) {
@@ -229,24 +233,28 @@ void BellEngine::onTick()
     // Items whose minute came while an item waited for the amplifier still start after it, late, in order.
     if (!m_dayOver && nextItemDue(now)) {
         const int i = m_state.egMevcutItem;
-        // The sounds of an earlier minute lasted into the minute of a later item: that item rings at its
-        // minute (cutting what sounds), and what of the earlier minute still waited is given up.
-        if (list[i].Saat != now && list[i].Saat == m_chainMinute) {
+        // The sounds of an earlier minute lasted into the minute of a later item (or the clock moved on past
+        // one): what of the earlier minutes still waited is given up; an item of this minute rings now,
+        // cutting what sounds.
+        if (list[i].Saat != now && list[i].Saat == m_chainMinute && laterItemDue(now)) {
             int j = i;
-            while (j < count && (list[j].Saat != now || list[j].Is2 == kWorkPowerOff))
+            while (j < count && list[j].Is2 != kWorkPowerOff && list[j].Saat < now)
                 ++j;
-            if (j < count) {
-                for (int k = i; k < j; ++k) {
-                    m_log.write(
-                        QStringLiteral("skip %1 (the sounds of its minute lasted until item %2's minute)")
-                            .arg(itemText(k + 1, list[k]))
-                            .arg(j + 1));
-                }
-                m_state.egMevcutItem = j;
-                startItemAt(j + 1);
-                restartTick();
-                return;
+            for (int k = i; k < j; ++k) {
+                m_log.write(list[k].Saat == m_chainMinute
+                        ? QStringLiteral("skip %1 (the sounds of its minute lasted until item %2's minute)")
+                              .arg(itemText(k + 1, list[k]))
+                              .arg(j + 1)
+                        : QStringLiteral(
+                            "skip %1 (its minute passed without a tick: clock change, suspend or busy)")
+                              .arg(itemText(k + 1, list[k])));
             }
+            m_chainMinute.clear();
+            m_state.egMevcutItem = j;
+            if (j < count && list[j].Saat == now && list[j].Is2 != kWorkPowerOff)
+                startItemAt(j + 1);
+            restartTick();
+            return;
         }
         // An item of the minute of the sound that goes on waits for its end (the dispatcher starts it then),
         // unless an item of a later minute has come meanwhile.
@@ -345,6 +353,8 @@ bool BellEngine::realignAfterMissedMinute(const QString& now)
         const bool powerOffOutOfOrder
             = i == count - 1 && i >= 2 && list[i].Is2 == kWorkPowerOff && list[i].Saat < list[i - 1].Saat;
         const bool waitsForSound = !m_chainMinute.isEmpty() && list[i].Saat == m_chainMinute;
+        if (list[i].Is2 == kWorkPowerOff && !m_powerOffPending.isEmpty() && list[i].Saat == m_powerOffPending)
+            return false; // it comes after the items of its minute
         return list[i].Saat < now && !lateAfterWait(list[i], now) && !powerOffOutOfOrder && !waitsForSound;
     };
     if (next < 1 || next >= count || !missed(next))
@@ -380,6 +390,7 @@ bool BellEngine::clockMovedBack(const QString& now) const
 
 void BellEngine::DurumKontrol()
 {
+    m_powerOffPending.clear();
     // Callers run this after building the work list: the list is today's from now on.
     m_listDate = m_clock.now().date();
     putInStep();
@@ -491,10 +502,12 @@ bool BellEngine::powerOffDue(const QString& now) const
     const WorkList& list = m_state.workList;
     for (qsizetype p = 1; p < list.size(); ++p) {
         const QString minute = list[p].Saat;
-        if (list[p].Is2 != kWorkPowerOff || (minute != now && minute != m_chainMinute))
+        if (list[p].Is2 != kWorkPowerOff
+            || (minute != now && minute != m_chainMinute && minute != m_powerOffPending))
             continue;
-        // The bells and announcements of its minute first, to their end.
-        if (itemSoundGoesOn() && m_itemSoundMinute == minute)
+        // The bells and announcements of its minute first, to their end, and an item that waits for the
+        // amplifier.
+        if ((itemSoundGoesOn() && m_itemSoundMinute == minute) || m_itemWaits)
             return false;
         if (!m_dayOver) {
             for (qsizetype i = std::max(m_state.egMevcutItem, 1); i < p; ++i) {
@@ -511,10 +524,30 @@ void BellEngine::raiseEndOfDay()
 {
     m_log.write(QStringLiteral("end-of-day"));
     m_endOfDayRaised = true;
+    m_powerOffPending.clear();
     m_tick->stop();
-    // The music stops at the power-off minute; nothing starts again before the user's choice.
-    if (m_songPlaying && m_player.sounding())
-        m_player.stopAndClearTag();
+    // What of an earlier minute still waited for its turn is given up.
+    const WorkList& list = m_state.workList;
+    if (!m_dayOver && !m_chainMinute.isEmpty()) {
+        for (qsizetype k = std::max(m_state.egMevcutItem, 1); k < list.size(); ++k) {
+            if (list[k].Is2 != kWorkPowerOff && list[k].Saat == m_chainMinute)
+                m_log.write(QStringLiteral("skip %1 (the power-off minute came)")
+                                .arg(itemText(static_cast<int>(k + 1), list[k])));
+        }
+    }
+    m_chainMinute.clear();
+    // Music stops at the power-off minute, and so does a sound of an earlier minute still held; nothing
+    // starts again before the user's choice. The anthem alone plays on.
+    if (!m_anthemPlaying) {
+        if (m_hold->isActive()) {
+            m_log.write(QStringLiteral("hold cut by the power-off minute"));
+            m_hold->stop();
+            m_state.egZilCalmaTimerSayaci = 0;
+            m_player.cancelPendingReplay();
+        }
+        if (m_player.sounding())
+            m_player.stopAndClearTag();
+    }
     Q_EMIT endOfDay();
 }
 

@@ -198,6 +198,8 @@ private:
     QString m_chainMinute;
     int m_waitLogged = 0; // the item (from 1) whose wait for the sound before it was logged
     bool m_endOfDayRaised = false; // the power-off minute came and the user has not chosen yet
+    // The power-off minute that came while items of it still sounded or waited: it comes after them.
+    QString m_powerOffPending;
     QDate m_startedDate; // the day m_startedToday belongs to
     QSet<QString> m_startedToday; // the items started today (time and action): a reload rings none again
 };

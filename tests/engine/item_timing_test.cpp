@@ -1,6 +1,7 @@
 // Items whose sounds meet: a hold that reaches into the next item, items of one minute, the power-off minute
 // on a bell's minute, the minute the program starts in or the day turns in, and music at the power-off
 // minute. Each case is a bell a school would miss, hear twice or hear cut.
+#include "bell/amplifier/simulated_board.h"
 #include "tests/engine/engine_day.h"
 
 using namespace tanvolet;
@@ -276,4 +277,76 @@ TEST_F(ItemTiming, AnAnnouncementAfterAnAmplifierRowOfItsMinuteIsNotCut)
         EXPECT_FALSE(stop.left(8) >= eights[0].left(8) && stop.left(8) < "08:40:42") << stop.toStdString();
     }
     EXPECT_TRUE(events("skip").isEmpty()) << events("skip").join('\n').toStdString();
+}
+
+// The power-off minute waits for an item of its minute that waits for the amplifier (a board answering late),
+// also past the minute, and it stops a sound of an earlier minute still held, giving up what of that minute
+// still waited.
+TEST_F(ItemTiming, ThePowerOffMinuteWaitsForItsItemsAmplifierAndStopsAnEarlierMinutesHold)
+{
+    const QString bell = file("zil.wav", 4000);
+    const QString notice = file("duyuru.wav", 8000);
+    {
+        SCOPED_TRACE("the exit bell of the power-off minute waits for a late board");
+        startAt("08:40:50",
+            { item("08:41", kAmpOn, "Çıkış Zili", kAmpOff), item("08:41", "", "Bilg.Kapat", "") },
+            [&](ScheduleState& s) {
+                s.models.settings.chkOtoAnfi = true;
+                s.models.settings.txtDersBitti = bell;
+            });
+        sim->board().setBehaviour(SimulatedBoard::Behaviour::Late);
+        runUntil("08:44:00");
+        ASSERT_EQ(plays().size(), 1);
+        EXPECT_EQ(events("end-of-day").size(), 1);
+        EXPECT_GT(events("end-of-day").value(0).left(8), plays()[0].left(8));
+        EXPECT_TRUE(events("skip").isEmpty()) << events("skip").join('\n').toStdString();
+    }
+    {
+        SCOPED_TRACE("a bell held from the minute before, an announcement of that minute still waiting");
+        startAt("08:39:50",
+            { item("08:40", "", "Öğrenci Zili", "Bekle"), item("08:40", "", "Anons1", "Bekle"),
+                item("08:41", "", "Bilg.Kapat", "") },
+            [&](ScheduleState& s) {
+                s.models.settings.txtDersBasladi = bell;
+                s.models.settings.cmbOgrnCalSuresi = 15; // 50 s, then its announcement
+                s.models.settings.chkDersBasladiAnons = true;
+                s.models.settings.txtDersBasladiAnons = bell;
+                s.models.settings.cmbOgrnCalSuresiAnons = 15; // 50 s: into 08:41
+                s.models.ListViewAnons = { { "", "08:40", kAnnouncementTime, "6", notice } };
+            });
+        runUntil("08:43:00");
+        EXPECT_EQ(events("end-of-day"), QStringList({ "08:41:00 end-of-day" }));
+        EXPECT_EQ(
+            events("skip"), QStringList({ "08:41:00 skip item 3 08:40 Anons1 (the power-off minute came)" }));
+        EXPECT_EQ(events("hold cut"), QStringList({ "08:41:00 hold cut by the power-off minute" }));
+        EXPECT_LT(plays().last().left(8), QString("08:41:00"));
+        EXPECT_NE(sim->player().state(), Player::State::Playing);
+    }
+}
+
+// The clock set forward past a later bell while items of a minute wait for its sounds: all of them are given
+// up with their reasons, and the next bell rings at its minute.
+TEST_F(ItemTiming, AClockSetForwardDuringAWaitSkipsWhatPassedAndRingsTheNextBellOnTime)
+{
+    const QString bell = file("zil.wav", 4000);
+    const QString notice = file("duyuru.wav", 8000);
+    startAt("08:39:50",
+        { item("08:40", "", "Öğrenci Zili", "Bekle"), item("08:40", "", "Anons1", "Bekle"),
+            item("08:41", "", "Öğretmen Zili", "Bekle"), item("08:45", "", "Çıkış Zili", "Bekle") },
+        [&](ScheduleState& s) {
+            s.models.settings.txtDersBasladi = s.models.settings.txtOgrtBasladi
+                = s.models.settings.txtDersBitti = bell;
+            s.models.settings.cmbOgrnCalSuresi = 15; // 50 s
+            s.models.ListViewAnons = { { "", "08:40", kAnnouncementTime, "6", notice } };
+        });
+    runUntil("08:40:25");
+    sim->clock().setWallTime(QDateTime(kMonday, QTime(8, 42, 55)));
+    runUntil("08:46:00");
+    EXPECT_EQ(events("skip"),
+        QStringList(
+            { "08:42:55 skip item 3 08:40 Anons1 (the sounds of its minute lasted until item 5's minute)",
+                "08:42:55 skip item 4 08:41 Öğretmen Zili (its minute passed without a tick: clock change, "
+                "suspend or busy)" }));
+    EXPECT_TRUE(plays().filter("duyuru.wav").isEmpty());
+    EXPECT_EQ(plays().last(), "08:45:00 zil.wav");
 }
