@@ -852,6 +852,10 @@ void BellEngine::onEndOfMedia()
 {
     m_songErrorsInRow = 0;
     endAnthem();
+    // What waits for the amplifier goes on when the board's answer has settled: the end of a sound left over
+    // from before (the last replay of a hold) must not run its stages into an amplifier still coming on.
+    if (m_awaitedSwitch)
+        return;
     MediaPlayer1_EndOfStream();
 }
 

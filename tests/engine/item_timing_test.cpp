@@ -253,30 +253,35 @@ TEST_F(ItemTiming, SoundsOfAMinuteThatRunPastItKeepTheirOrderUntilALaterItemsMin
 }
 
 // An amplifier row of a minute is answered by the board before the next item of that minute starts: the
-// answer never runs the stages of an item that already plays.
+// answer, or the end of a held bell's last replay, never runs the stages of an item that already plays or
+// whose amplifier is still settling.
 TEST_F(ItemTiming, AnAnnouncementAfterAnAmplifierRowOfItsMinuteIsNotCut)
 {
-    const QString bell = file("zil.wav", 4000);
-    const QString eight = file("sekiz.wav", 8000);
-    startAt("08:39:50",
-        { item("08:40", kAmpOn, "Öğrenci Zili", kAmpOff), item("08:40", kAmpOn, "Anons1", kAmpOff),
-            item("08:40", kAmpOn, "Anons2", kAmpOff) },
-        [&](ScheduleState& s) {
-            s.models.settings.chkOtoAnfi = true;
-            s.models.settings.cmbAmfiBekleme = 2;
-            s.models.settings.txtDersBasladi = bell;
-            s.models.settings.cmbOgrnCalSuresi = 13; // 30 s
-            s.models.ListViewAnons = { { "", "08:40", kAnnouncementTime, "6", "Amfiyi Aç" },
-                { "", "08:40", kAnnouncementTime, "6", eight } };
-        });
-    runUntil("08:42:00");
-    const QStringList eights = plays().filter("sekiz.wav");
-    ASSERT_EQ(eights.size(), 1);
-    // Nothing stopped the announcement before its end.
-    for (const QString& stop : events("stop")) {
-        EXPECT_FALSE(stop.left(8) >= eights[0].left(8) && stop.left(8) < "08:40:42") << stop.toStdString();
+    for (const char* row : { "Amfiyi Aç", "Amfiyi Kapat" }) {
+        SCOPED_TRACE(row);
+        const QString bell = file("zil.wav", 4000);
+        const QString eight = file("sekiz.wav", 8000);
+        startAt("08:39:50",
+            { item("08:40", kAmpOn, "Öğrenci Zili", kAmpOff), item("08:40", kAmpOn, "Anons1", kAmpOff),
+                item("08:40", kAmpOn, "Anons2", kAmpOff) },
+            [&](ScheduleState& s) {
+                s.models.settings.chkOtoAnfi = true;
+                s.models.settings.cmbAmfiBekleme = 2;
+                s.models.settings.txtDersBasladi = bell;
+                s.models.settings.cmbOgrnCalSuresi = 13; // 30 s
+                s.models.ListViewAnons = { { "", "08:40", kAnnouncementTime, "6", row },
+                    { "", "08:40", kAnnouncementTime, "6", eight } };
+            });
+        runUntil("08:42:00");
+        const QStringList eights = plays().filter("sekiz.wav");
+        ASSERT_EQ(eights.size(), 1);
+        // Nothing stopped the announcement before its end.
+        for (const QString& stop : events("stop")) {
+            EXPECT_FALSE(stop.left(8) >= eights[0].left(8) && stop.left(8) < "08:40:42")
+                << stop.toStdString();
+        }
+        EXPECT_TRUE(events("skip").isEmpty()) << events("skip").join('\n').toStdString();
     }
-    EXPECT_TRUE(events("skip").isEmpty()) << events("skip").join('\n').toStdString();
 }
 
 // The power-off minute waits for an item of its minute that waits for the amplifier (a board answering late),
