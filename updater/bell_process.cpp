@@ -2,12 +2,14 @@
 
 #include "common/platform/data_paths.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
@@ -225,22 +227,61 @@ qint64 startDetachedQuietly(
     return spawnQuietly(program, arguments, workingFolder, nullptr);
 }
 
-QString guardBellProgram(qint64 updater, const QString& program, const QString& dataFolder)
+qint64 bellProgramHolder(const QString& dataFolder)
 {
-    const int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, static_cast<pid_t>(updater), 0));
-    if (pidfd >= 0) {
-        pollfd ended { pidfd, POLLIN, 0 };
-        while (::poll(&ended, 1, -1) < 0 && errno == EINTR) { }
-        ::close(pidfd);
-    }
+    return bellProgramRunsOn(dataFolder) ? lockHolder(dataFolder).pid : 0;
+}
+
+namespace {
+
+// Waits for the process to end, at most ms (-1: without end).
+void waitForEnd(qint64 pid, int ms)
+{
+    const int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, static_cast<pid_t>(pid), 0));
+    if (pidfd < 0)
+        return; // gone already
+    pollfd ended { pidfd, POLLIN, 0 };
+    while (::poll(&ended, 1, ms) < 0 && errno == EINTR) { }
+    ::close(pidfd);
+}
+
+} // namespace
+
+QStringList guardBellProgram(qint64 updater, qint64 endedBell, const QString& program,
+    const QString& dataFolder, const QString& backupFolder)
+{
+    waitForEnd(updater, -1);
+    // The bell program the updater was ending may still be switching its amplifier off.
+    if (endedBell > 0)
+        waitForEnd(endedBell, 60000);
     if (bellProgramRunsOn(dataFolder))
-        return QStringLiteral("the updater ended; a bell program runs");
-    const qint64 pid = startDetachedQuietly(
-        program, { QStringLiteral("--data-dir"), dataFolder }, QFileInfo(program).absolutePath());
-    return pid > 0
-        ? QStringLiteral("the updater ended without starting a bell program: started %1").arg(program)
-        : QStringLiteral("the updater ended without starting a bell program: %1 could not be started")
-              .arg(program);
+        return { QStringLiteral("guard: the updater ended; a bell program runs") };
+    QStringList lines;
+    const QStringList arguments { QStringLiteral("--data-dir"), dataFolder };
+    const QString folder = QFileInfo(program).absolutePath();
+    const ProgramStart start = startAndWatch(program, arguments, folder, dataFolder, 30000);
+    lines << QStringLiteral("guard: the updater ended without a bell program running: %1 %2 (%3)")
+                 .arg(program, start.started() ? QStringLiteral("started") : QStringLiteral("did not start"),
+                     start.detail);
+    if (start.started() || backupFolder.isEmpty())
+        return lines;
+    // What the switch put in place does not come up: the program that worked goes back.
+    const QString saved = QDir(backupFolder).filePath(QFileInfo(program).fileName());
+    QFile::remove(program + QStringLiteral(".guard"));
+    const bool restored = QFile::copy(saved, program + QStringLiteral(".guard"))
+        && QFile::setPermissions(program + QStringLiteral(".guard"), QFile::permissions(saved))
+        && std::rename(QFile::encodeName(program + QStringLiteral(".guard")).constData(),
+               QFile::encodeName(program).constData())
+            == 0;
+    if (!restored) {
+        lines << QStringLiteral("guard: the backup %1 could not be put back").arg(saved);
+        return lines;
+    }
+    const ProgramStart again = startAndWatch(program, arguments, folder, dataFolder, 30000);
+    lines << QStringLiteral("guard: the backup %1 was put back and %2 (%3)")
+                 .arg(saved, again.started() ? QStringLiteral("started") : QStringLiteral("did not start"),
+                     again.detail);
+    return lines;
 }
 
 } // namespace tanvolet

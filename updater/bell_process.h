@@ -49,8 +49,15 @@ ProgramStart startAndWatch(const QString& program, const QStringList& arguments,
 qint64 startDetachedQuietly(
     const QString& program, const QStringList& arguments, const QString& workingFolder);
 
-// The guard of an installation: waits until the process updater has ended (however it ended: a kill too),
-// then, when no bell program runs on dataFolder, starts program on it. Returns what it did, for the log.
-QString guardBellProgram(qint64 updater, const QString& program, const QString& dataFolder);
+// The pid of the bell program that holds dataFolder's lock now; 0 when none does (or it cannot be read).
+qint64 bellProgramHolder(const QString& dataFolder);
+
+// The guard of an installation: waits until the process updater has ended (however it ended: a kill too) and
+// the bell program it was ending (endedBell, 0 for none) has ended as well (at most a minute), then, when no
+// bell program runs on dataFolder, starts program on it and watches the start; a program that does not come
+// up is replaced by the copy in backupFolder (when there is one) and that one is started. Returns what it
+// did, a line for the log each.
+QStringList guardBellProgram(qint64 updater, qint64 endedBell, const QString& program,
+    const QString& dataFolder, const QString& backupFolder);
 
 } // namespace tanvolet

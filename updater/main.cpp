@@ -52,8 +52,12 @@ void startBellProgramAgain(const UpdateSetup& setup, int waitMs)
         QThread::msleep(200);
     }
     const QString program = QDir(setup.programFolder).filePath(bellProduct().executable);
-    if (QFileInfo(program).isFile() && setup.startProgram)
-        setup.startProgram(program);
+    if (!QFileInfo(program).isFile() || !setup.startProgram)
+        return;
+    const ProgramStart start = setup.startProgram(program);
+    if (setup.log)
+        setup.log(QStringLiteral("bell program started again: %1 (%2)")
+                      .arg(start.started() ? QStringLiteral("yes") : QStringLiteral("no"), start.detail));
 }
 
 } // namespace
@@ -62,14 +66,30 @@ int main(int argc, char** argv)
 {
     QString dataDir;
     qint64 guarded = 0;
+    qint64 endedBell = 0;
+    QString guardProgram;
+    QString guardBackup;
     for (int i = 1; i < argc; ++i) {
         const QString argument = QString::fromLocal8Bit(argv[i]);
         if (argument == QLatin1String("--version")) {
             std::printf("yenilemat %s\n", TANVOLET_FILE_VERSION);
             return 0;
         }
+        // The guard's arguments, given by the updater itself.
         if (argument == QLatin1String("--guard") && i + 1 < argc) {
             guarded = QString::fromLocal8Bit(argv[++i]).toLongLong();
+            continue;
+        }
+        if (argument == QLatin1String("--ended-bell") && i + 1 < argc) {
+            endedBell = QString::fromLocal8Bit(argv[++i]).toLongLong();
+            continue;
+        }
+        if (argument == QLatin1String("--bell-program") && i + 1 < argc) {
+            guardProgram = QString::fromLocal8Bit(argv[++i]);
+            continue;
+        }
+        if (argument == QLatin1String("--backup") && i + 1 < argc) {
+            guardBackup = QString::fromLocal8Bit(argv[++i]);
             continue;
         }
         if (argument == QLatin1String("--data-dir") && i + 1 < argc) {
@@ -82,13 +102,13 @@ int main(int argc, char** argv)
     if (guarded > 0) {
         // The guard of an installation (started by the updater itself right before it ends the bell program):
         // should the updater be killed from then on, the school gets its bell program back.
+        // Its own file may have been replaced by the time it starts: the program's path comes with it.
         QCoreApplication core(argc, argv);
-        const QString folder = QCoreApplication::applicationDirPath();
         const QString data = resolveDataFolder(dataDir, env);
         SystemClock clock;
         EventLog log(QDir(data).filePath(QStringLiteral("logs/yenilemat")), clock, false);
-        log.write(QStringLiteral("guard: %1")
-                      .arg(guardBellProgram(guarded, QDir(folder).filePath(bellProduct().executable), data)));
+        for (const QString& line : guardBellProgram(guarded, endedBell, guardProgram, data, guardBackup))
+            log.write(line);
         return 0;
     }
     QApplication app(argc, argv);
@@ -109,10 +129,12 @@ int main(int argc, char** argv)
     setup.startProgram = [folder = setup.programFolder, data = setup.dataFolder](const QString& program) {
         return startAndWatch(program, { QStringLiteral("--data-dir"), data }, folder, data, kStartWatchMs);
     };
-    setup.startGuard = [folder = setup.programFolder, data = setup.dataFolder] {
+    setup.startGuard = [folder = setup.programFolder, data = setup.dataFolder](const QString& backup) {
         startDetachedQuietly(QCoreApplication::applicationFilePath(),
             { QStringLiteral("--guard"), QString::number(QCoreApplication::applicationPid()),
-                QStringLiteral("--data-dir"), data },
+                QStringLiteral("--ended-bell"), QString::number(bellProgramHolder(data)),
+                QStringLiteral("--bell-program"), QDir(folder).filePath(bellProduct().executable),
+                QStringLiteral("--backup"), backup, QStringLiteral("--data-dir"), data },
             folder);
     };
     setup.endBellProgram = [data = setup.dataFolder, folder = setup.programFolder] {

@@ -551,7 +551,7 @@ void UpdateRun::downloaded(int result, const QString& archive, const QString& ve
     inBackground<std::pair<InstallResult, int>>(
         [archive, folder = m_setup.programFolder, executable = product.executable,
             checkpoint = m_setup.checkpoint, endBell = m_setup.endBellProgram, guard = m_setup.startGuard,
-            tryMs = m_setup.tryProgramMs] {
+            backup = m_backupFolder, tryMs = m_setup.tryProgramMs] {
             int ended = -1; // the switch not reached
             InstallSteps steps;
             steps.checkpoint = checkpoint;
@@ -559,9 +559,9 @@ void UpdateRun::downloaded(int result, const QString& archive, const QString& ve
                 *detail = versionAnswerProblem(program, executable, tryMs);
                 return detail->isEmpty();
             };
-            steps.beforeSwitch = [endBell, guard, &ended] {
+            steps.beforeSwitch = [endBell, guard, backup, &ended] {
                 if (guard)
-                    guard();
+                    guard(backup);
                 const BellProgramEnd end = endBell ? endBell() : BellProgramEnd::NotRunning;
                 ended = static_cast<int>(end);
                 return end != BellProgramEnd::StillRunning;

@@ -72,7 +72,9 @@ struct UpdateSetup
     std::function<BellProgramEnd()> endBellProgram;
     // Starts the guard that starts a bell program again should this updater be killed from the moment the
     // bell program is ended on (called on a worker thread, right before endBellProgram).
-    std::function<void()> startGuard;
+    // backupFolder: this run's backup (the copy the guard puts back when what was switched in does not come
+    // up).
+    std::function<void(const QString& backupFolder)> startGuard;
     // How long the unpacked program may take to answer --version.
     int tryProgramMs = 30000;
     // Called with the name of each step reached ("yedek", "indiriliyor" halfway through the download,

@@ -162,8 +162,12 @@ TEST(Yenilemat, KilledAtAnyStepTheProgramStillStartsAndTheNextRunFinishes)
             EXPECT_TRUE(QTest::qWaitFor(
                 [&] { return QFileInfo::exists(world.program.filePath("baslatildi")); }, 15000));
             EXPECT_EQ(readFile(world.program.filePath("baslatildi")).trimmed(), kill.startsAs);
-            EXPECT_TRUE(
-                updaterLog(world).contains("guard: the updater ended without starting a bell program"))
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] {
+                    return updaterLog(world).contains(
+                        "guard: the updater ended without a bell program running");
+                },
+                10000))
                 << updaterLog(world).toStdString();
             QTest::qWait(3500); // the started stand-in lets its folder go
         } else {
@@ -200,6 +204,32 @@ TEST(Yenilemat, KilledAtAnyStepTheProgramStillStartsAndTheNextRunFinishes)
         EXPECT_EQ(left.filter(".kurulum").size() + left.filter("exetemp").size(), 0)
             << left.join(' ').toStdString();
     }
+}
+
+// Killed right after switching in a release whose program never comes up: the guard finds no bell program,
+// the one it starts does not come up either, and it puts the backup back and starts that.
+TEST(Yenilemat, KilledAfterSwitchingInAProgramThatHangsTheGuardPutsTheBackupBack)
+{
+    UpdateWorld world;
+    ASSERT_TRUE(world.keysMade);
+    world.announce("9.1.0.5");
+    ASSERT_TRUE(
+        world.publish("9.1.0.5", { "tanvolet=" + QString::fromUtf8(fakeProgram("9.1.0.5", "hang")) }));
+    InstalledUpdater updater(world, "");
+    QString errors;
+    ASSERT_EQ(updater.drive({ QJsonArray { "press", "Güncellemeye Başla" }, QJsonArray { "ends", 120, -9 } },
+                  "baslatma", &errors),
+        0)
+        << errors.toStdString();
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return QFileInfo::exists(world.program.filePath("baslatildi")); }, 60000));
+    EXPECT_EQ(readFile(world.program.filePath("baslatildi")).trimmed(), "9.1.0.2");
+    EXPECT_EQ(fileVersion(world.programFile()), "9.1.0.2");
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return updaterLog(world).contains("was put back and started"); }, 10000))
+        << updaterLog(world).toStdString();
+    EXPECT_TRUE(updaterLog(world).contains("did not take its data folder within 30 s"))
+        << updaterLog(world).toStdString();
 }
 
 // A run that installs nothing starts the bell program again on its folder, unless it still runs there.
@@ -407,4 +437,29 @@ TEST(EndBellProgram, AnotherFilesProgramIsLeftRunningAndAHungOneIsKilled)
     ASSERT_TRUE(bell.waitForFinished(10000));
     EXPECT_EQ(bell.exitStatus(), QProcess::CrashExit);
     EXPECT_EQ(endBellProgram(data, program, 2000), BellProgramEnd::NotRunning);
+}
+
+// The guard waits for the bell program the updater was ending, which may still be switching its amplifier off
+// when the updater dies; only then does it look whether a bell program runs, and start one when none does.
+TEST(Guard, WaitsForTheEndingBellProgramThenStartsOne)
+{
+    QTemporaryDir folder;
+    const QString program = folder.filePath("tanvolet");
+    writeFile(program, fakeProgram("9.1.0.2"));
+    QFile::setPermissions(program, QFile::permissions(program) | QFileDevice::ExeOwner);
+    const QString data = folder.filePath("veri");
+    QDir().mkpath(data);
+    QProcess ending; // the bell program being ended: it holds its folder two seconds more
+    ending.start("flock", { QDir(data).filePath("tanvolet.lock"), "sleep", "2" });
+    ASSERT_TRUE(ending.waitForStarted());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bellProgramRunsOn(data); }, 5000));
+    QProcess updater; // killed a moment later
+    updater.start("sleep", { "0.2" });
+    ASSERT_TRUE(updater.waitForStarted());
+    const QStringList lines = guardBellProgram(updater.processId(), ending.processId(), program, data, {});
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines[0].startsWith(
+        "guard: the updater ended without a bell program running: " + program + " started"))
+        << lines[0].toStdString();
+    EXPECT_EQ(readFile(folder.filePath("baslatildi")).trimmed(), "9.1.0.2");
 }
