@@ -1,6 +1,7 @@
 #include "updater/bell_process.h"
 
 #include "common/platform/data_paths.h"
+#include "updater/program_install.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -267,12 +268,7 @@ QStringList guardBellProgram(qint64 updater, qint64 endedBell, const QString& pr
         return lines;
     // What the switch put in place does not come up: the program that worked goes back.
     const QString saved = QDir(backupFolder).filePath(QFileInfo(program).fileName());
-    QFile::remove(program + QStringLiteral(".guard"));
-    const bool restored = QFile::copy(saved, program + QStringLiteral(".guard"))
-        && QFile::setPermissions(program + QStringLiteral(".guard"), QFile::permissions(saved))
-        && std::rename(QFile::encodeName(program + QStringLiteral(".guard")).constData(),
-               QFile::encodeName(program).constData())
-            == 0;
+    const bool restored = backUpFile(saved, folder);
     if (!restored) {
         lines << QStringLiteral("guard: the backup %1 could not be put back").arg(saved);
         return lines;

@@ -221,7 +221,7 @@ void BellEngine::onTick()
         const WorkItem held = list[m_state.egMevcutItem - 1];
         if (held.Saat == now || lateAfterWait(held, now)) {
             m_log.write(QStringLiteral("item %1: no longer held back").arg(m_state.egMevcutItem));
-            cutHold(m_state.egMevcutItem);
+            cutHold(QStringLiteral("item %1").arg(m_state.egMevcutItem));
             MediaPlayer1_EndOfStream();
             restartTick();
             return;
@@ -325,7 +325,7 @@ void BellEngine::startItemAt(int index)
     if (!heldBack) {
         // What the item before left sounding ends here: its hold (a replay would start it again), the
         // announcement its bell had still to play.
-        cutHold(index);
+        cutHold(QStringLiteral("item %1").arg(index));
         m_state.ZilSonrasi.clear();
         m_itemSoundMinute.clear();
         // The answer to an amplifier row of the item before must not run this item's stages.
@@ -456,11 +456,11 @@ void BellEngine::putInStep()
     }
 }
 
-void BellEngine::cutHold(int index)
+void BellEngine::cutHold(const QString& by)
 {
     if (!m_hold->isActive())
         return;
-    m_log.write(QStringLiteral("hold cut by item %1").arg(index));
+    m_log.write(QStringLiteral("hold cut by %1").arg(by));
     m_hold->stop();
     m_state.egZilCalmaTimerSayaci = 0;
     m_player.cancelPendingReplay();
@@ -539,12 +539,7 @@ void BellEngine::raiseEndOfDay()
     // Music stops at the power-off minute, and so does a sound of an earlier minute still held; nothing
     // starts again before the user's choice. The anthem alone plays on.
     if (!m_anthemPlaying) {
-        if (m_hold->isActive()) {
-            m_log.write(QStringLiteral("hold cut by the power-off minute"));
-            m_hold->stop();
-            m_state.egZilCalmaTimerSayaci = 0;
-            m_player.cancelPendingReplay();
-        }
+        cutHold(QStringLiteral("the power-off minute"));
         if (m_player.sounding())
             m_player.stopAndClearTag();
     }

@@ -135,8 +135,8 @@ private:
     // skipped.
     bool lateAfterWait(const WorkItem& item, const QString& now) const;
     void runItemHeldBack();
-    // A hold that still runs ends here (a replay would start its sound again when item index starts).
-    void cutHold(int index);
+    // A hold that still runs ends here (a replay would start its sound again); by: what cuts it, for the log.
+    void cutHold(const QString& by);
     // Whether a sound of the current item (its bell, the bell's announcement, an announcement) still goes on.
     bool itemSoundGoesOn() const;
     // Whether the item after the current one is due now: its minute came, it waits for the sound of its
